@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace quenarde {
+
+class TConnection;
+class TFilaintegoffline;
+class TThreadFila;
+
+// The queue scheduler. Plain C++: a driver (the window's Qt timer, or the headless loop) calls
+// tmrFilaTimer() every IntervaloMs on one thread — the driving thread — and gives, through
+// DefineEntrega, the way to run a callable on that thread, so that the worker's end notification
+// (ThreadTerminada) runs there too. vThread is only touched on the driving thread.
+// Never two workers at once.
+class TDMFilaIntegracao {
+public:
+  static constexpr int IntervaloMs = 5000;
+  using TTarefa = std::function<void()>;
+  using TEntrega = std::function<void(TTarefa)>;
+
+  static TDMFilaIntegracao& getFilaIntegracao();
+
+  TDMFilaIntegracao();
+  ~TDMFilaIntegracao();
+  TDMFilaIntegracao(const TDMFilaIntegracao&) = delete;
+  TDMFilaIntegracao& operator=(const TDMFilaIntegracao&) = delete;
+
+  // Without a delivery function the end notification runs on the worker thread itself.
+  void DefineEntrega(TEntrega pEntrega);
+
+  int RetornaQtdPendente();
+  bool IncluiRegistroFila(TConnection& pConexao, TFilaintegoffline& pRegistro);
+  bool VerificaRegistroFila(TConnection& pConexao, const TFilaintegoffline& pRegistro);
+
+  void tmrFilaTimer();
+  bool ThreadEmExecucao() const { return vThread != nullptr; }
+  const char* ClassName() const { return "TDMFilaIntegracao"; }
+
+private:
+  void DataModuleCreate();
+  void VerificaFila();
+  int ContaPendencias(TConnection& pConexao);
+  void ThreadTerminada(TThreadFila* pThread);
+
+  std::unique_ptr<TThreadFila> vThread;
+  TEntrega vEntrega;
+};
+
+}  // namespace quenarde

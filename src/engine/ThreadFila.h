@@ -1,0 +1,57 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace quenarde {
+
+class TConnection;
+class TQuery;
+class TColFilaintegoffline;
+class TFilaintegoffline;
+
+// What one pass did; read by drivers (the "--esvaziar" loop) and tests after the pass.
+struct TResultadoPassagem {
+  int RegistrosTrabalhados = 0;  // rows taken from pairs listed in IGFMAQUINA
+  int Integrados = 0;
+  int Falhados = 0;
+  bool FalhaCritica = false;  // the pass ended with "FALHA CRITICA: "
+  std::string MensagemFalha;
+};
+
+// The worker: one pass over the branch/machine pairs of IGFMAQUINA on a connection of its own.
+//
+// The constructor opens the connection (AbreConexao) on the calling thread and raises what that
+// raises. Start() runs Execute() on a new thread; Execute() may also be called directly (the pass
+// then runs on the caller's thread). Everything the pass owns is released when Execute() returns;
+// then the end notification runs on the worker thread — drivers hand it over to their own thread.
+// The destructor waits for a started pass to end.
+class TThreadFila {
+public:
+  using TNotificacao = std::function<void(TThreadFila*)>;
+
+  explicit TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias = nullptr);
+  ~TThreadFila();
+  TThreadFila(const TThreadFila&) = delete;
+  TThreadFila& operator=(const TThreadFila&) = delete;
+
+  void OnTerminate(TNotificacao pNotificacao);
+  void Start();
+  void Execute();
+  bool Terminated() const { return vTerminou.load(); }
+  const TResultadoPassagem& Resultado() const { return vResultado; }
+  const char* ClassName() const { return "TThreadFila"; }
+
+private:
+  class TImpl;
+  std::unique_ptr<TImpl> vImpl;
+  TNotificacao vNotificacao;
+  TResultadoPassagem vResultado;
+  std::atomic<bool> vTerminou{false};
+  std::thread vThread;
+};
+
+}  // namespace quenarde
