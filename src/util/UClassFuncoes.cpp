@@ -1,0 +1,3 @@
+#include "util/UClassFuncoes.h"
+
+namespace quenarde::UClassFuncoes {}  // namespace quenarde::UClassFuncoes

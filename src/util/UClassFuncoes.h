@@ -1,0 +1,131 @@
+#pragma once
+
+#include <string>
+
+namespace quenarde {
+struct TDateTime;
+class TConnection;
+class TEditControl;
+}  // namespace quenarde
+
+namespace quenarde::UClassFuncoes {
+
+enum TTipoComparacao { tcIgual = 0, tcMaior = 1, tcMenor = 2 };
+
+// Digit position for the rounding routines, -37..37 (negative = places after the point).
+using TRoundToRange = int;
+
+// General routines used as class-level functions (TFuncoes::FRound(2, x)).
+// Texts are UTF-8 and handled by code point; positions are 1-based. Unless
+// a routine says otherwise it keeps no state and is safe on any thread.
+// Routines that touch edit controls or show messages run on the UI thread.
+class TFuncoes {
+ public:
+  TFuncoes() = delete;
+
+  // ---- Arredondamento e truncamento ----
+
+  // Rounds through the pattern formatter: 18 significant digits, ties away
+  // from zero at the last kept digit, no noise removal (FRound(2, 2.675) = 2.67).
+  // EConvertError when the text does not parse back.
+  static double FRound(int VFCasasDecimais, double VFNumero);
+  // Cuts the scaled value to 15 significant digits first, then rounds ties
+  // away from zero (FRoundCientifico(2, 2.675) = 2.68). EConvertError as above.
+  static double FRoundCientifico(int Decimals, double Value);
+  // ABNT NBR 5891: exact half goes to the even digit; a remainder beyond the
+  // half larger than Delta rounds up. The sign of pDigits is ignored.
+  static double FRoundABNT(double pValue, TRoundToRange pDigits, double Delta);
+  // Rounds to 10^ADigit in extended precision, ties away from zero.
+  static long double SimpleRoundToEX(long double AValue, TRoundToRange ADigit);
+  // Truncates the 15-digit decimal text; 0 when it does not parse back.
+  static double fTrunc(int VFCasasDecimais, double VFNumero);
+  // 0 when the divisor is 0 or the division overflows; never raises.
+  static double DivisaoSegura(double pDividendo, double pDivisor);
+  static double RetornaDescontoPercEmValor(double vfValorBruto, double vfDescontoPerc);
+  // Tolerance pDifPermitida (0 means 0.001).
+  static bool ComparaValor(double pValor1, double pValor2, double pDifPermitida,
+                           TTipoComparacao pTipoComparacao);
+
+  // ---- Texto: preenchimento e repeticao ----
+
+  static std::string PadL(const std::string& VFString, int VFTamanho);
+  static std::string PadR(const std::string& VFString, int VFTamanho);
+  static std::string PadC(const std::string& VFString, int VFTamanho);
+  static std::string StrZero(const std::string& VFString, int VFTamanho);
+  static std::string RetornaEspaco(int pTamanho);
+  static std::string Replicar(const std::string& pChr, int pQtde);
+
+  // ---- Texto: digitos e numeros ----
+
+  static std::string SoNumero(const std::string& pValor);
+  static bool IsNumero2(const std::string& pTexto);
+  // True when StrToInt accepts the text; errors other than EConvertError propagate.
+  static bool IsNumero(const std::string& pValor);
+
+  // ---- Texto: busca e troca ----
+
+  // Replaces every occurrence left to right; inserted text is never scanned
+  // again, so a new value containing the old one ends normally. With
+  // pManterPosicaoCampo the last occurrence keeps the text's width.
+  static std::string Troca(const std::string& pString, const std::string& pAnterior,
+                           const std::string& pNovo, bool pManterPosicaoCampo);
+  static bool Acha(const std::string& pParte, const std::string& pString);
+  static bool LocalizaStringEmOutraString(const std::string& VFParte, const std::string& VFString);
+
+  // ---- Texto: espacos e linhas ----
+
+  static std::string RemoveExcessoEspacos(const std::string& pTexto);
+  static std::string RetornaTextoFormatado(const std::string& pTexto, int pQtdCaracterLinha,
+                                           const std::string& pMargem,
+                                           const std::string& pTrocaEnter);
+
+  // ---- Texto: limpeza de caracteres ----
+
+  static std::string TrocaAcento(const std::string& pTexto);
+  static std::string removeCaracterEspecial(const std::string& pTexto, bool pCaracterExtra);
+  static std::string TrocaCharEspecial(const std::string& pTexto);
+  static bool possuiCaraterEspecial(const std::string& pTexto);
+  // Shows a warning through TMessageUtil and returns true when the text holds
+  // a tab, vertical tab, quote, apostrophe, "<", ">" or "|". UI thread.
+  static bool VerificaCaracteresInvalidos(const std::string& pTexto);
+  static bool ValidaLetrasNumeros(const std::string& pTexto, bool pIgnoraEspaco);
+
+  // ---- Texto: telefones ----
+
+  static std::string SoNumeroTelefone(const std::string& pNumero);
+  static std::string AplicaMascaraTelefone(const std::string& pNumero);
+
+  // ---- Datas e horas ----
+
+  // Completes a masked date ("_" read as blank); Exception "Período inválido.\r..."
+  // for a three-digit year left over; no final date check.
+  static std::string MontaAno(const std::string& pData, int pAnoBase);
+  static std::string MontaHora(const std::string& pHora);
+  static bool validaHora(const std::string& pHora, std::string& pMensagemRetorno);
+  // The edits are borrowed for the call; messages go through the process
+  // presenter (UI thread). Errors other than conversion failures propagate.
+  static bool ValidaData(TEditControl& pData, const std::string& pLabelData, bool pPermiteVazio,
+                         int pAnoBase);
+  static bool ValidaDataIniFim(TEditControl& pDataIni, TEditControl& pDataFim,
+                               const std::string& pLabelIni, const std::string& pLabelFim,
+                               const std::string& pDataAtiva, bool pIgual, int pAnoBase,
+                               bool pValidaDataIni);
+  static std::string DataExtensa(TDateTime pData);
+  static std::string NomeMes(int pMes);
+  // First day on or after pData that is neither a weekend nor in FERIADOS.
+  // Database errors propagate.
+  static TDateTime RetornaDataUtil(TDateTime pData, TConnection& pConexao);
+  // The server's date as "dd/mm/yyyy" ("" when no row); Exception
+  // "Não foi possível buscar a data do servidor de Dados.\r..." on failure.
+  static std::string DataCorrenteSrvDados(TConnection& pConexao);
+
+  // ---- Propriedades publicadas ----
+  // (helpers over the published-property tables are declared here)
+
+  // ---- CPF/CNPJ ----
+  // (ValidaCNPJCPF / FormataCNPJCPF are declared here)
+
+  // ---- Outras rotinas ----
+};
+
+}  // namespace quenarde::UClassFuncoes
