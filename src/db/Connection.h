@@ -1,0 +1,100 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quenarde {
+
+class TQuery;
+
+namespace fbdetail {
+struct TConnectionState;
+}
+
+// Parameters of one attachment. Database is a local path (opened by the
+// embedded engine, no server), "host:/path" or "host/port:/path".
+struct TConnectionParams {
+  std::string Database;
+  std::string UserName;
+  std::string Password;
+  std::string Role;  // empty: attach without a role
+  std::string CharSet = "WIN1252";
+  int Dialect = 3;
+};
+
+// One Firebird attachment. Non-copyable, not thread-safe: use one connection
+// per thread. Text crosses this boundary as UTF-8; with CharSet "WIN1252"
+// (the default) it is converted to and from Windows-1252 here, strictly:
+// a character the code page cannot hold is an error, never a silent '?'.
+//
+// Transactions: StartTransaction opens the explicit transaction (read
+// committed, record version, wait on locks). Statements run while none is open
+// get an implicit transaction each, committed at once (rolled back when the
+// statement fails).
+//
+// Failures raise EFirebirdError (a Firebird status) or EDatabaseError (a
+// misuse such as Commit without a transaction). The destructor rolls back an
+// open transaction and detaches; it never throws.
+class TConnection {
+ public:
+  TConnection();
+  ~TConnection();
+  TConnection(const TConnection&) = delete;
+  TConnection& operator=(const TConnection&) = delete;
+
+  // Attaches. EDatabaseError when already open; EFirebirdError when the
+  // attachment fails (wrong path, credentials, server down).
+  void Open(const TConnectionParams& Params);
+  // Rolls back an open transaction, closes the queries' cursors, frees their
+  // statements and detaches. Never throws; a dead attachment is just released.
+  void Close() noexcept;
+  bool Connected() const;
+  const TConnectionParams& Params() const;
+
+  // EDatabaseError when not connected or when a transaction is already open.
+  void StartTransaction();
+  // Commit: EDatabaseError when no transaction is open. When the commit fails
+  // the transaction stays open (roll it back). Open cursors are closed first.
+  void Commit();
+  // Rollback: EDatabaseError when no transaction is open. The transaction is
+  // over afterwards even when the rollback fails (for example on a dead
+  // connection): the failure is raised, but the object is released.
+  void Rollback();
+  bool InTransaction() const;
+
+  // Savepoints inside the open transaction (EDatabaseError without one, or
+  // when Name is not a plain identifier).
+  void Savepoint(const std::string& Name);
+  void RollbackToSavepoint(const std::string& Name);
+  void ReleaseSavepoint(const std::string& Name);
+
+  // Runs one statement without parameters (DDL, PSQL bodies, DML); the text is
+  // sent as is. Returns the affected-row count (0 for DDL).
+  int ExecuteDirect(const std::string& Sql);
+
+  // Creates a database (dialect 3, DEFAULT CHARACTER SET WIN1252) and detaches.
+  static void CreateDatabase(const TConnectionParams& Params, int PageSize = 8192);
+  // Drops the database the connection is attached to; the connection is closed.
+  void DropDatabase();
+
+  // Internal: the Firebird objects, for the db layer's own classes.
+  fbdetail::TConnectionState& State() const;
+
+ private:
+  friend class TQuery;
+  void Attach(TQuery* Query);
+  void Detach(TQuery* Query) noexcept;
+  void CloseCursors() noexcept;
+  void RequireTransaction(const char* Operation) const;
+  void RequireConnected(const char* Operation) const;
+
+  std::unique_ptr<fbdetail::TConnectionState> vState;
+  std::vector<TQuery*> vQueries;
+};
+
+// Ends the embedded engine and the client's threads (fb_shutdown). Call once at
+// program exit, after every connection is closed. Never throws.
+void ShutdownFirebird() noexcept;
+
+}  // namespace quenarde
