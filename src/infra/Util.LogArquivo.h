@@ -1,0 +1,131 @@
+#pragma once
+
+#include <atomic>
+#include <concepts>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "infra/Tipos.h"
+#include "platform/DateTime.h"
+
+namespace quenarde {
+
+// The source column of a log line: the class name of the object on whose
+// behalf one logs, or none (printed as "*"). Callers pass nullptr, a class
+// name ("TThreadFila"), or a pointer to any object with ClassName().
+class TObjectName {
+ public:
+  TObjectName(std::nullptr_t) {}       // NOLINT: implicit on purpose
+  TObjectName(const char* pClassName)  // NOLINT
+      : vTem(pClassName != nullptr), vNome(pClassName != nullptr ? pClassName : "") {}
+  template <class T>
+  requires requires(const T& o) {
+    { o.ClassName() } -> std::convertible_to<std::string_view>;
+  }
+  TObjectName(const T* pObj)  // NOLINT
+      : vTem(pObj != nullptr), vNome(pObj != nullptr ? std::string(pObj->ClassName()) : "") {}
+
+  bool Tem() const { return vTem; }
+  const std::string& Nome() const { return vNome; }
+
+ private:
+  bool vTem = false;
+  std::string vNome;
+};
+
+// Daily log file "<ExeDir>log/Log<prefix><yyyymmdd>.txt", Windows-1252, CRLF.
+//
+// Line: "<yyyy-mm-dd hh:nn:ss> <VersaoPrograma> <thread> <LEVEL > : [<source>] <text>",
+// where the date and the thread (the caller's OS thread id, hex, 8 digits) are
+// taken when the entry is queued.
+//
+// Writing: the level operations only queue the entry and never block on the
+// disk, never raise. One background writer drains the queue in order, opening
+// the file per burst, appending under an exclusive advisory lock (flock) so
+// that other processes writing the same file never interleave with it, and
+// closing it again; no queued entry is dropped except when the file cannot be
+// opened or written (missing folder, full disk), which loses it silently.
+// Lines of one thread keep their order.
+//
+// Thread safety: every operation may be called from any thread. Destruction
+// queues "**** Log finalizado ****" and waits until everything queued is
+// written.
+class TLogArquivo {
+ public:
+  // Empty prefix: the executable's file name without its extension. Creates
+  // the log folder (with parents) when missing; a failure is not reported.
+  explicit TLogArquivo(const std::string& pPrefixoLog = "");
+  virtual ~TLogArquivo();
+  TLogArquivo(const TLogArquivo&) = delete;
+  TLogArquivo& operator=(const TLogArquivo&) = delete;
+
+  static const char* ClassName() { return "TLogArquivo"; }
+
+  void Debug(const TObjectName& pObj, const std::string& pTexto) noexcept;
+  void Info(const TObjectName& pObj, const std::string& pTexto) noexcept;
+  void Alerta(const TObjectName& pObj, const std::string& pTexto) noexcept;
+  void Erro(const TObjectName& pObj, const std::string& pTexto) noexcept;
+  // Text "Exceção <class name>: <message>".
+  void AlertaExcecao(const TObjectName& pObj, const std::exception& E) noexcept;
+  void ErroExcecao(const TObjectName& pObj, const std::exception& E) noexcept;
+
+  // Current file path; rebuilt when the process clock's date differs from the
+  // date it was built for (also when the clock went back).
+  std::string NomeLog();
+
+  bool LogAtivo() const { return vLogAtivo.load(); }
+  void LogAtivo(bool pValor) { vLogAtivo.store(pValor); }
+
+  // Blocks until every entry queued before the call has been written (or lost).
+  void Flush();
+
+ private:
+  struct TEntrada {
+    std::string Arquivo;
+    std::string Linha;  // Windows-1252 bytes with CRLF
+  };
+
+  void EscreveLog(const TObjectName& pObj, const std::string& pTexto, TTipoLog pTipo) noexcept;
+  std::string MontaLinha(const TObjectName& pObj, const std::string& pTexto, TTipoLog pTipo,
+                         TDateTime pMomento) const;
+  void Enfileira(TEntrada pEntrada);
+  void Escritor();
+  static void GravaLote(const std::vector<TEntrada>& pLote);
+
+  // Guarded by vTravaNome.
+  std::mutex vTravaNome;
+  std::string vNomeArquivoLog;
+  TDateTime vDataLog;
+  const std::string vPrefixoLog;
+  const std::string vDiretorioLog;
+  std::atomic<bool> vLogAtivo{true};
+
+  // Queue of the writer, guarded by vTravaFila.
+  std::mutex vTravaFila;
+  std::condition_variable vTemTrabalho;
+  std::condition_variable vGravou;
+  std::vector<TEntrada> vFila;
+  std::uint64_t vEnfileiradas = 0;
+  std::uint64_t vGravadas = 0;
+  bool vEncerrando = false;
+  std::thread vEscritor;
+};
+
+// The process-wide writer, created with an empty prefix on first use
+// (thread-safe) and destroyed at program exit, which writes its last line.
+// Objects destroyed after it (static objects created before the first call)
+// must not log from their destructors.
+TLogArquivo& LogArquivo();
+
+// Level word of the line ("DEBUG ", "INFO  ", "ALERTA", "ERRO  "; "ERRO" for
+// any other ordinal).
+std::string PalavraNivel(TTipoLog pTipo);
+
+}  // namespace quenarde

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "infra/Util.LogArquivo.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+
+extern char** environ;
+
+namespace quenarde {
+namespace {
+
+std::string LeArquivo(const std::filesystem::path& pCaminho) {
+  std::ifstream vArquivo(pCaminho, std::ios::binary);
+  std::stringstream vConteudo;
+  vConteudo << vArquivo.rdbuf();
+  return vConteudo.str();
+}
+
+std::vector<std::string> Linhas(const std::string& pBytes) {
+  std::vector<std::string> vLinhas;
+  std::size_t vInicio = 0;
+  for (std::size_t vFim; (vFim = pBytes.find("\r\n", vInicio)) != std::string::npos;
+       vInicio = vFim + 2) {
+    vLinhas.push_back(pBytes.substr(vInicio, vFim - vInicio));
+  }
+  EXPECT_EQ(vInicio, pBytes.size()) << "last line without CRLF";
+  return vLinhas;
+}
+
+std::string MeuThread() {
+  char vTexto[16];
+  std::snprintf(vTexto, sizeof vTexto, "%08X", static_cast<unsigned>(::gettid()));
+  return vTexto;
+}
+
+struct TObjetoDeTeste {
+  const char* ClassName() const { return "TThreadFila"; }
+};
+
+class LogArquivoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vDir = std::filesystem::temp_directory_path() /
+           ("quenarde-log-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(vDir);
+    std::filesystem::create_directories(vDir);
+    OverrideExeDir(vDir.string());
+    SetVersaoPrograma("v.29.07ri0");
+    FixaRelogio(EncodeDateTime(2026, 12, 11, 14, 59, 12, 0));
+  }
+  void TearDown() override {
+    SetClock({});
+    OverrideExeDir("");
+    SetVersaoPrograma("");
+    std::filesystem::remove_all(vDir);
+  }
+
+  void FixaRelogio(TDateTime pMomento) {
+    SetClock([pMomento] { return pMomento; });
+  }
+  std::filesystem::path Arquivo(const std::string& pNome) const { return vDir / "log" / pNome; }
+
+  std::filesystem::path vDir;
+};
+
+TEST_F(LogArquivoTest, FormatoDaLinhaByteAByte) {
+  {
+    TLogArquivo vLog("Quenarde");
+    vLog.Info(nullptr, "Verificando Fila de Pendências €, Ł");
+    TObjetoDeTeste vObjeto;
+    vLog.Debug(&vObjeto, "linha 1\r\nlinha 2");
+    vLog.Alerta("TClasseComExatamente32Caracteres", "a");
+    vLog.Erro("TClasseComNomeMaisLongoQueTrintaEDoisCaracteres", "b");
+    vLog.Flush();
+    EXPECT_EQ(vLog.NomeLog(), Arquivo("LogQuenarde20261211.txt").string());
+  }
+  const std::string t = MeuThread();
+  const std::string vEsperado =
+      "2026-12-11 14:59:12 v.29.07ri0 " + t +
+      " INFO   : [*] Verificando Fila de Pend\xEAncias \x80, ?\r\n" +
+      "2026-12-11 14:59:12 v.29.07ri0 " + t +
+      " DEBUG  : [TThreadFila                     ] linha 1\r\nlinha 2\r\n" +
+      "2026-12-11 14:59:12 v.29.07ri0 " + t + " ALERTA : [TClasseComExatamente32Caracteres] a\r\n" +
+      "2026-12-11 14:59:12 v.29.07ri0 " + t +
+      " ERRO   : [TClasseComNomeMaisLongoQueTrintaEDoisCaracteres] b\r\n";
+  const std::string vConteudo = LeArquivo(Arquivo("LogQuenarde20261211.txt"));
+  ASSERT_GE(vConteudo.size(), vEsperado.size());
+  EXPECT_EQ(vConteudo.substr(0, vEsperado.size()), vEsperado);
+  // Destruction writes the last line, on behalf of the writer itself.
+  const std::regex vUltima(
+      "2026-12-11 14:59:12 v\\.29\\.07ri0 [0-9A-F]{8} INFO   : \\[TLogArquivo {21}\\] "
+      "\\*\\*\\*\\* Log finalizado \\*\\*\\*\\*\r\n");
+  EXPECT_TRUE(std::regex_match(vConteudo.substr(vEsperado.size()), vUltima))
+      << vConteudo.substr(vEsperado.size());
+}
+
+TEST_F(LogArquivoTest, ExcecoesComNomeDaClasse) {
+  TLogArquivo vLog("X");
+  vLog.AlertaExcecao(nullptr, EConvertError("'abc' is not a valid integer value"));
+  vLog.ErroExcecao("TThreadFila", std::runtime_error("falhou"));
+  vLog.Flush();
+  const std::vector<std::string> vLinhas = Linhas(LeArquivo(vLog.NomeLog()));
+  ASSERT_EQ(vLinhas.size(), 2u);
+  EXPECT_EQ(vLinhas[0].substr(40),
+            "ALERTA : [*] Exce\xE7\xE3o EConvertError: 'abc' is not a valid integer value");
+  EXPECT_EQ(vLinhas[1].substr(40),
+            "ERRO   : [TThreadFila                     ] Exce\xE7\xE3o Exception: falhou");
+}
+
+TEST_F(LogArquivoTest, NomeDoArquivoPeloPrefixo) {
+  TLogArquivo vPadrao("");
+  const std::string vExe = ExtractFileName(ExeFileName());
+  EXPECT_EQ(vPadrao.NomeLog(), Arquivo("Log" + vExe.substr(0, vExe.rfind('.')) + "20261211.txt"));
+  TLogArquivo vComPrefixo("Fila");
+  EXPECT_EQ(vComPrefixo.NomeLog(), Arquivo("LogFila20261211.txt").string());
+  EXPECT_TRUE(std::filesystem::is_directory(vDir / "log"));
+}
+
+TEST_F(LogArquivoTest, VirouODiaVaiParaOArquivoNovo) {
+  TLogArquivo vLog("Dia");
+  vLog.Info(nullptr, "antes");
+  FixaRelogio(EncodeDateTime(2026, 12, 12, 0, 0, 1, 0));
+  vLog.Info(nullptr, "depois");
+  EXPECT_EQ(vLog.NomeLog(), Arquivo("LogDia20261212.txt").string());
+  vLog.Flush();
+  const std::vector<std::string> vOntem = Linhas(LeArquivo(Arquivo("LogDia20261211.txt")));
+  const std::vector<std::string> vHoje = Linhas(LeArquivo(Arquivo("LogDia20261212.txt")));
+  ASSERT_EQ(vOntem.size(), 1u);
+  ASSERT_EQ(vHoje.size(), 1u);
+  EXPECT_NE(vOntem[0].find("2026-12-11 14:59:12"), std::string::npos);
+  EXPECT_NE(vHoje[0].find("2026-12-12 00:00:01"), std::string::npos);
+  // Clock set back: the path follows it.
+  FixaRelogio(EncodeDateTime(2026, 12, 11, 23, 0, 0, 0));
+  EXPECT_EQ(vLog.NomeLog(), Arquivo("LogDia20261211.txt").string());
+}
+
+TEST_F(LogArquivoTest, LogInativoNaoEscreveNemCriaArquivo) {
+  TLogArquivo vLog("Inativo");
+  vLog.LogAtivo(false);
+  EXPECT_FALSE(vLog.LogAtivo());
+  vLog.Info(nullptr, "descartada");
+  vLog.ErroExcecao(nullptr, Exception("descartada"));
+  vLog.Flush();
+  EXPECT_FALSE(std::filesystem::exists(vLog.NomeLog()));
+  vLog.LogAtivo(true);
+  vLog.Info(nullptr, "gravada");
+  vLog.Flush();
+  const std::vector<std::string> vLinhas = Linhas(LeArquivo(vLog.NomeLog()));
+  ASSERT_EQ(vLinhas.size(), 1u);
+  EXPECT_NE(vLinhas[0].find("gravada"), std::string::npos);
+}
+
+TEST_F(LogArquivoTest, PastaQueNaoPodeSerCriadaSoPerdeLinhas) {
+  std::ofstream(vDir / "arquivo") << "x";
+  OverrideExeDir((vDir / "arquivo" / "sub").string());
+  TLogArquivo vLog("Perdido");
+  vLog.Info(nullptr, "perdida");
+  vLog.Erro(nullptr, "perdida");
+  vLog.Flush();
+  EXPECT_FALSE(std::filesystem::exists(vLog.NomeLog()));
+}
+
+// Every line well formed; per writer tag, sequence numbers strictly in order.
+void ConfereLinhas(const std::vector<std::string>& pLinhas, int pEsperadasPorEtiqueta,
+                   std::size_t pEtiquetas) {
+  const std::regex vFormato(
+      "\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d v\\.29\\.07ri0 [0-9A-F]{8} INFO   : \\[\\*\\] "
+      "(\\w+) (\\d+) x{100}");
+  std::map<std::string, int> vProxima;
+  for (const std::string& vLinha : pLinhas) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(vLinha, m, vFormato)) << vLinha;
+    int& vEsperada = vProxima[m[1]];
+    ASSERT_EQ(std::stoi(m[2]), vEsperada) << "writer " << m[1];
+    ++vEsperada;
+  }
+  EXPECT_EQ(vProxima.size(), pEtiquetas);
+  for (const auto& [vEtiqueta, vTotal] : vProxima)
+    EXPECT_EQ(vTotal, pEsperadasPorEtiqueta) << vEtiqueta;
+}
+
+void EscreveMuitas(TLogArquivo& pLog, const std::string& pEtiqueta, int pQuantas) {
+  const std::string vEnchimento(100, 'x');
+  for (int i = 0; i < pQuantas; ++i) {
+    pLog.Info(nullptr, pEtiqueta + " " + std::to_string(i) + " " + vEnchimento);
+  }
+}
+
+TEST_F(LogArquivoTest, VariasThreadsNenhumaLinhaPerdidaOrdemMantida) {
+  SetClock({});
+  TLogArquivo vLog("Threads");
+  vLog.LogAtivo(true);
+  constexpr int kThreads = 8, kLinhas = 3000;
+  {
+    std::vector<std::jthread> vThreads;
+    for (int t = 0; t < kThreads; ++t) {
+      vThreads.emplace_back([&, t] { EscreveMuitas(vLog, "t" + std::to_string(t), kLinhas); });
+    }
+  }
+  vLog.Flush();
+  ConfereLinhas(Linhas(LeArquivo(vLog.NomeLog())), kLinhas, kThreads);
+}
+
+// Child side of the two-process test: runs only when the parent starts it.
+TEST_F(LogArquivoTest, EscritorFilho) {
+  const char* vPasta = std::getenv("QUENARDE_TESTE_LOG_PASTA");
+  const char* vEtiqueta = std::getenv("QUENARDE_TESTE_LOG_ETIQUETA");
+  if (vPasta == nullptr || vEtiqueta == nullptr) GTEST_SKIP() << "started by the two-process test";
+  SetClock({});
+  OverrideExeDir(vPasta);
+  TLogArquivo vLog("Processos");
+  EscreveMuitas(vLog, vEtiqueta, 5000);
+  vLog.LogAtivo(false);  // keep the closing line out of the count
+}
+
+pid_t IniciaFilho(const std::string& pPasta, const std::string& pEtiqueta) {
+  const std::string vFiltro = "--gtest_filter=LogArquivoTest.EscritorFilho";
+  std::string vExe = ExeFileName();
+  char* vArgs[] = {vExe.data(), const_cast<char*>(vFiltro.c_str()), nullptr};
+  std::vector<std::string> vAmbiente = {"QUENARDE_TESTE_LOG_PASTA=" + pPasta,
+                                        "QUENARDE_TESTE_LOG_ETIQUETA=" + pEtiqueta};
+  for (char** e = environ; *e != nullptr; ++e) vAmbiente.emplace_back(*e);
+  std::vector<char*> vPonteiros;
+  for (std::string& v : vAmbiente) vPonteiros.push_back(v.data());
+  vPonteiros.push_back(nullptr);
+  posix_spawn_file_actions_t vAcoes;
+  ::posix_spawn_file_actions_init(&vAcoes);
+  ::posix_spawn_file_actions_addopen(&vAcoes, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t vPid = -1;
+  EXPECT_EQ(::posix_spawn(&vPid, vExe.c_str(), &vAcoes, nullptr, vArgs, vPonteiros.data()), 0);
+  ::posix_spawn_file_actions_destroy(&vAcoes);
+  return vPid;
+}
+
+TEST_F(LogArquivoTest, DoisProcessosNoMesmoArquivoSemIntercalar) {
+  SetClock({});
+  const std::vector<pid_t> vFilhos = {IniciaFilho(vDir.string(), "a"),
+                                      IniciaFilho(vDir.string(), "b")};
+  TLogArquivo vLog("Processos");
+  EscreveMuitas(vLog, "pai", 5000);
+  vLog.Flush();
+  vLog.LogAtivo(false);
+  for (const pid_t vFilho : vFilhos) {
+    int vStatus = 0;
+    ASSERT_EQ(::waitpid(vFilho, &vStatus, 0), vFilho);
+    ASSERT_TRUE(WIFEXITED(vStatus) && WEXITSTATUS(vStatus) == 0);
+  }
+  ConfereLinhas(Linhas(LeArquivo(vLog.NomeLog())), 5000, 3);
+}
+
+TEST(LogArquivoGlobalTest, InstanciaUnica) {
+  EXPECT_EQ(&LogArquivo(), &LogArquivo());
+  EXPECT_TRUE(LogArquivo().LogAtivo());
+  EXPECT_EQ(PalavraNivel(static_cast<TTipoLog>(7)), "ERRO");
+}
+
+}  // namespace
+}  // namespace quenarde
