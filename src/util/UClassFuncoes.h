@@ -1,6 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "platform/Reflection.h"
+#include "platform/StringList.h"
 
 namespace quenarde {
 struct TDateTime;
@@ -120,7 +124,24 @@ class TFuncoes {
   static std::string DataCorrenteSrvDados(TConnection& pConexao);
 
   // ---- Propriedades publicadas ----
-  // (helpers over the published-property tables are declared here)
+  // Forwarders to the reflection module (platform/Reflection.h), which holds
+  // the behaviour and its contracts.
+
+  static void PreenchePropriedade(TObject* pObjeto, const std::string& pPropertyName,
+                                  const Variant& pValue) {
+    SetPropertyValue(pObjeto, pPropertyName, pValue);
+  }
+  static Variant ValorPropriedade(const TObject* pObjeto, const std::string& pPropertyName) {
+    return PropertyValue(pObjeto, pPropertyName);
+  }
+  // Every published property, object-valued ones included; nullptr for none.
+  static std::unique_ptr<TStringList> RetornaListaPropriedades(const TObject* pObjeto) {
+    return PropertyNames(pObjeto, true);
+  }
+  static std::unique_ptr<TObject> CopiaObjeto(const TObject* pObj) { return CopyObject(pObj); }
+  static bool ComparaObjetos(const TObject* pObj1, const TObject* pObj2) {
+    return ObjectsEqual(pObj1, pObj2);
+  }
 
   // ---- CPF/CNPJ ----
   // (ValidaCNPJCPF / FormataCNPJCPF are declared here)

@@ -1,12 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
+
+#include "platform/Reflection.h"
+#include "platform/StringList.h"
 
 namespace quenarde::Util::Funcoes {
 
 enum TCaractere { ccEspeciais, ccSimbolos, ccAlfa, ccNormais, ccSimbolosPerigosos };
 using TCaracteres = std::set<TCaractere>;
+
+// Form of the difference report of ComparaObjetos.
+enum TModeloLista { mlLog = 0, mlTratar = 1 };
+
+// Property names split by kind; the caller owns both lists.
+struct TPropriedades {
+  std::unique_ptr<TStringList> Simples;  // properties that are not objects
+  std::unique_ptr<TStringList> Classes;  // object-valued properties
+};
 
 // General routines reached through the process-wide instance
 // (TFuncoes::get().Round(x, 2)). Texts are UTF-8 and handled by code point;
@@ -90,7 +103,32 @@ class TFuncoes {
   std::string retornaDescricaoDiaSemana(int pDia) const;
 
   // ---- Propriedades publicadas ----
-  // (helpers over the published-property tables are declared here)
+  // Forwarders to the reflection module (platform/Reflection.h), which holds
+  // the behaviour and its contracts.
+
+  void PreenchePropriedade(TObject* pObjeto, const std::string& pPropertyName,
+                           const Variant& pValue) const {
+    SetPropertyValue(pObjeto, pPropertyName, pValue);
+  }
+  Variant ValorPropriedade(const TObject* pObjeto, const std::string& pPropertyName) const {
+    return PropertyValue(pObjeto, pPropertyName);
+  }
+  // Published properties except object-valued ones; nullptr for none.
+  std::unique_ptr<TStringList> RetornaListaPropriedades(const TObject* pObjeto) const {
+    return PropertyNames(pObjeto, false);
+  }
+  TPropriedades RetornaListaPropriedadesDivididas(const TObject* pObjeto) const {
+    TPropriedades vResult;
+    SplitPropertyNames(pObjeto, vResult.Simples, vResult.Classes);
+    return vResult;
+  }
+  std::unique_ptr<TObject> CopiaObjeto(const TObject* pObj) const { return CopyObject(pObj); }
+  void CopiaObjeto(const TObject* pObj1, TObject* pObj2) const { CopyObjectInto(pObj1, pObj2); }
+  // Difference report (see ObjectDifferences); nullptr when nothing differs.
+  std::unique_ptr<TStringList> ComparaObjetos(const TObject* pObj1, const TObject* pObj2,
+                                              TModeloLista pModeloLista) const {
+    return ObjectDifferences(pObj1, pObj2, pModeloLista == mlLog);
+  }
 
   // ---- CPF/CNPJ ----
   // (ValidaCNPJCPF / FormataCNPJCPF are declared here)
