@@ -5,6 +5,7 @@
 
 #include "platform/Reflection.h"
 #include "platform/StringList.h"
+#include "util/UValidacoes.h"
 
 namespace quenarde {
 struct TDateTime;
@@ -144,7 +145,16 @@ class TFuncoes {
   }
 
   // ---- CPF/CNPJ ----
-  // (ValidaCNPJCPF / FormataCNPJCPF are declared here)
+
+  // Same check as TValidacoes::ValidaCPFCNPJ: "J" checks a CNPJ, any other
+  // text a CPF. Never raises.
+  static bool ValidaCNPJCPF(const std::string& pCNPJCPF, const std::string& pTipoPessoa) noexcept {
+    return TValidacoes::ValidaCPFCNPJ(pCNPJCPF, pTipoPessoa);
+  }
+  // "999.999.999-99" for up to 11 characters, else "99.999.999/9999-99"; checks nothing.
+  static std::string FormataCNPJCPF(const std::string& pCNPJCPF) {
+    return FormataMascaraCNPJCPF(pCNPJCPF);
+  }
 
   // ---- Outras rotinas ----
 };

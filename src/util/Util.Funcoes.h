@@ -6,8 +6,12 @@
 
 #include "platform/Reflection.h"
 #include "platform/StringList.h"
+#include "util/UValidacoes.h"
 
 namespace quenarde::Util::Funcoes {
+
+// Kind of taxpayer of ValidaCNPJCPF: a person (CPF) or a company (CNPJ).
+enum TTipoPessoa { tpFisica = 0, tpJuridica = 1 };
 
 enum TCaractere { ccEspeciais, ccSimbolos, ccAlfa, ccNormais, ccSimbolosPerigosos };
 using TCaracteres = std::set<TCaractere>;
@@ -131,7 +135,16 @@ class TFuncoes {
   }
 
   // ---- CPF/CNPJ ----
-  // (ValidaCNPJCPF / FormataCNPJCPF are declared here)
+
+  // Same check as TValidacoes::ValidaCPFCNPJ: tpJuridica checks a CNPJ,
+  // tpFisica a CPF. Never raises.
+  bool ValidaCNPJCPF(const std::string& pCNPJCPF, TTipoPessoa pTipoPessoa) const noexcept {
+    return TValidacoes::ValidaCPFCNPJ(pCNPJCPF, pTipoPessoa == tpJuridica ? "J" : "F");
+  }
+  // "999.999.999-99" for up to 11 characters, else "99.999.999/9999-99"; checks nothing.
+  std::string FormataCNPJCPF(const std::string& pCNPJCPF) const {
+    return FormataMascaraCNPJCPF(pCNPJCPF);
+  }
 
   // ---- Outras rotinas ----
 
