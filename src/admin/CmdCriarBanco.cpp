@@ -1,0 +1,213 @@
+// criar-banco: a fresh store database through the embedded engine, from a schema script, with the
+// caminho.ini, FILA/ and log/ of an installation folder beside it (the demo of scripts/run.sh).
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "admin/Command.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "infra/Util.Criptografia.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+
+namespace quenarde::admin {
+
+namespace {
+
+constexpr const char* NomeBanco = "loja.fdb";
+constexpr int TamanhoCifra = 20;
+
+struct TArgsCriarBanco {
+  std::string Pasta;
+  std::string Esquema;
+  std::string Usuario = "SYSDBA";
+  std::string Senha;                                       // empty: a random one
+  std::vector<std::pair<std::string, std::string>> Pares;  // filial, maquina
+};
+
+std::optional<std::pair<std::string, std::string>> LePar(const std::string& pTexto) {
+  const std::size_t vSeparador = pTexto.find(':');
+  if (vSeparador == std::string::npos || vSeparador == 0 || vSeparador + 1 == pTexto.size()) {
+    return std::nullopt;
+  }
+  return std::make_pair(pTexto.substr(0, vSeparador), pTexto.substr(vSeparador + 1));
+}
+
+std::optional<TArgsCriarBanco> LeArgs(const std::vector<std::string>& pArgs) {
+  TArgsCriarBanco vArgs;
+  for (std::size_t i = 0; i < pArgs.size(); i += 2) {
+    if (i + 1 >= pArgs.size()) return std::nullopt;
+    const std::string& vValor = pArgs[i + 1];
+    if (pArgs[i] == "--dir") {
+      vArgs.Pasta = vValor;
+    } else if (pArgs[i] == "--esquema") {
+      vArgs.Esquema = vValor;
+    } else if (pArgs[i] == "--usuario") {
+      vArgs.Usuario = vValor;
+    } else if (pArgs[i] == "--senha") {
+      vArgs.Senha = vValor;
+    } else if (pArgs[i] == "--par") {
+      auto vPar = LePar(vValor);
+      if (!vPar) return std::nullopt;
+      vArgs.Pares.push_back(std::move(*vPar));
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (vArgs.Pasta.empty() || vArgs.Esquema.empty() || vArgs.Usuario.empty()) return std::nullopt;
+  return vArgs;
+}
+
+std::string SenhaAleatoria() {
+  std::ifstream vAleatorio("/dev/urandom", std::ios::binary);
+  std::string vSenha;
+  for (int i = 0; i < 12; ++i) {
+    const int vByte = vAleatorio.get();
+    vSenha += "0123456789abcdef"[(vByte < 0 ? i : vByte) & 15];
+  }
+  return vSenha;
+}
+
+// Statements of an isql-style script: ';' ends one (or the terminator of "SET TERM"), quotes and
+// comments are skipped over; isql's own commands (SET ..., COMMIT) are dropped, since every
+// statement here commits on its own.
+class TLeitorScript {
+ public:
+  explicit TLeitorScript(std::string pTexto) : vTexto(std::move(pTexto)) {}
+
+  std::vector<std::string> Comandos() {
+    std::vector<std::string> vComandos;
+    std::string vAtual;
+    while (vPos < vTexto.size()) {
+      if (Comentario(vAtual) || Citacao(vAtual)) continue;
+      if (vTexto.compare(vPos, vTerminador.size(), vTerminador) == 0) {
+        vPos += vTerminador.size();
+        Guarda(Trim(vAtual), vComandos);
+        vAtual.clear();
+        continue;
+      }
+      vAtual += vTexto[vPos++];
+    }
+    Guarda(Trim(vAtual), vComandos);
+    return vComandos;
+  }
+
+ private:
+  bool Comentario(std::string& pAtual) {
+    if (vTexto.compare(vPos, 2, "--") == 0) {
+      const std::size_t vFim = vTexto.find('\n', vPos);
+      vPos = vFim == std::string::npos ? vTexto.size() : vFim;
+      pAtual += ' ';
+      return true;
+    }
+    if (vTexto.compare(vPos, 2, "/*") == 0) {
+      const std::size_t vFim = vTexto.find("*/", vPos + 2);
+      vPos = vFim == std::string::npos ? vTexto.size() : vFim + 2;
+      pAtual += ' ';
+      return true;
+    }
+    return false;
+  }
+
+  bool Citacao(std::string& pAtual) {
+    const char vAspa = vTexto[vPos];
+    if (vAspa != '\'' && vAspa != '"') return false;
+    const std::size_t vFim = vTexto.find(vAspa, vPos + 1);
+    const std::size_t vAte = vFim == std::string::npos ? vTexto.size() : vFim + 1;
+    pAtual += vTexto.substr(vPos, vAte - vPos);
+    vPos = vAte;
+    return true;
+  }
+
+  void Guarda(const std::string& pComando, std::vector<std::string>& pComandos) {
+    if (pComando.empty()) return;
+    const std::string vMaiusculo = UpperCase(pComando);
+    if (vMaiusculo.rfind("SET TERM", 0) == 0) {
+      vTerminador = Trim(pComando.substr(8));
+      return;
+    }
+    if (vMaiusculo.rfind("SET ", 0) == 0 || vMaiusculo == "COMMIT" || vMaiusculo == "COMMIT WORK") {
+      return;
+    }
+    pComandos.push_back(pComando);
+  }
+
+  std::string vTexto;
+  std::size_t vPos = 0;
+  std::string vTerminador = ";";
+};
+
+void EscreveCaminhoIni(const std::string& pPasta, const std::string& pBanco,
+                       const TArgsCriarBanco& pArgs, const std::string& pSenha) {
+  const TCriptografia& vCifra = TCriptografia::get();
+  // With a byte-order mark the path may hold any character.
+  const std::string vTexto = "\xEF\xBB\xBF[DATABASEESTOQUE]\r\nCAMINHO=" + pBanco +
+                             "\r\nUSUARIO=" + vCifra.encriptaString(pArgs.Usuario, TamanhoCifra) +
+                             "\r\nSENHA=" + vCifra.encriptaString(pSenha, TamanhoCifra) + "\r\n";
+  WriteBinaryFile(pPasta + "caminho.ini", vTexto);
+}
+
+void InserePares(TConnection& pConexao, const TArgsCriarBanco& pArgs) {
+  TQuery vQuery(pConexao);
+  vQuery.SetSQL("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES (:MAQUINA, :MAQUINAECF)");
+  for (const auto& [vFilial, vMaquina] : pArgs.Pares) {
+    vQuery.ParamByName("MAQUINA").AsString(vFilial);
+    vQuery.ParamByName("MAQUINAECF").AsString(vMaquina);
+    vQuery.ExecSQL();
+  }
+}
+
+int CriarBanco(const std::vector<std::string>& pArgs) {
+  const std::optional<TArgsCriarBanco> vArgs = LeArgs(pArgs);
+  if (!vArgs) return UsageError("criar-banco");
+  // caminho.ini must name the database by an absolute path: the program runs from anywhere.
+  const std::string vPasta = IncludeTrailingPathDelimiter(
+      std::filesystem::absolute(vArgs->Pasta).lexically_normal().string());
+  const std::string vBanco = vPasta + NomeBanco;
+  if (FileExists(vBanco) || FileExists(vPasta + "caminho.ini")) {
+    std::cerr << "criar-banco: " << vBanco << " ou " << vPasta
+              << "caminho.ini já existe; nada foi alterado\n";
+    return 1;
+  }
+  if (!ForceDirectories(vPasta + "FILA") || !ForceDirectories(vPasta + "log")) {
+    std::cerr << "criar-banco: não foi possível criar as pastas em " << vPasta << "\n";
+    return 1;
+  }
+  const std::vector<std::string> vComandos = TLeitorScript(ReadTextFile(vArgs->Esquema)).Comandos();
+  const std::string vSenha = vArgs->Senha.empty() ? SenhaAleatoria() : vArgs->Senha;
+  TConnectionParams vParametros;
+  vParametros.Database = vBanco;
+  vParametros.UserName = vArgs->Usuario;
+  vParametros.Password = vSenha;
+  TConnection::CreateDatabase(vParametros);
+  try {
+    TConnection vConexao;
+    vConexao.Open(vParametros);
+    for (const std::string& vComando : vComandos) vConexao.ExecuteDirect(vComando);
+    InserePares(vConexao, *vArgs);
+  } catch (...) {
+    // A half-built database would block the next attempt.
+    DeleteFile(vBanco);
+    throw;
+  }
+  EscreveCaminhoIni(vPasta, vBanco, *vArgs, vSenha);
+  ShutdownFirebird();
+  std::cout << vBanco << "\n";
+  return 0;
+}
+
+const bool vRegistrado =
+    RegisterCommand({"criar-banco",
+                     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S] "
+                     "[--par FILIAL:MAQUINA]...",
+                     &CriarBanco});
+
+}  // namespace
+
+}  // namespace quenarde::admin

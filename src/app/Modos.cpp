@@ -1,0 +1,47 @@
+#include "app/Modos.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+
+#include "app/AplicacaoQuenarde.h"
+#include "app/DMFilaIntegracao.h"
+#include "app/LacoSemJanela.h"
+#include "app/frmQuenarde.h"
+#include "db/Connection.h"
+#include "infra/Util.LogArquivo.h"
+
+namespace quenarde {
+
+void ExecutaComJanela(int& argc, char** argv) {
+  TAplicacaoQuenarde vAplicacao(argc, argv);
+  TfrmQuenarde frmQuenarde;
+  EncerraProcesso(TAplicacaoQuenarde::exec());
+}
+
+void ExecutaSemJanela() {
+  TLacoSemJanela vLaco;
+  TDMFilaIntegracao& vAgendador = TDMFilaIntegracao::getFilaIntegracao();
+  vAgendador.DefineEntrega(
+      [&vLaco](TDMFilaIntegracao::TTarefa pTarefa) { vLaco.Posta(std::move(pTarefa)); });
+  vLaco.Executa(
+      std::chrono::milliseconds(TDMFilaIntegracao::IntervaloMs),
+      [&vAgendador] { vAgendador.tmrFilaTimer(); },
+      [&vAgendador](const std::exception& E) { LogArquivo().Erro(&vAgendador, E.what()); });
+  EncerraProcesso(0);
+}
+
+void EncerraProcesso(int pCodigo) {
+  LogArquivo().Info(TLogArquivo::ClassName(), "**** Log finalizado ****");
+  LogArquivo().Flush();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(nullptr);
+  if (!TDMFilaIntegracao::getFilaIntegracao().ThreadEmExecucao()) ShutdownFirebird();
+  _exit(pCodigo);
+}
+
+}  // namespace quenarde

@@ -1,0 +1,39 @@
+// Start-up of the program: version, options, single-instance guard, then the window, the headless
+// scheduler or one drain of the queue.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Esvaziar.h"
+#include "app/Modos.h"
+#include "app/Opcoes.h"
+#include "app/VerificaInstanciaAtiva.h"
+#include "infra/Tipos.h"
+#include "queue/UFilaintegoffline.h"
+
+int main(int argc, char** argv) {
+  using namespace quenarde;
+  SetVersaoPrograma("v.29.07ri0");
+
+  const std::vector<std::string> vArgumentos(argv + 1, argv + argc);
+  const TModoExecucao vModo = LeOpcoes(vArgumentos, HaDisplay());
+  switch (vModo) {
+    case TModoExecucao::Invalido:
+      std::cerr << TextoDeUso();
+      return 2;
+    case TModoExecucao::Ajuda:
+      std::cout << TextoDeUso();
+      return 0;
+    default:
+      break;
+  }
+
+  // A second copy leaves at once: no window, nothing logged.
+  if (VerificaInstanciaAtiva()) return 0;
+  RegistraClassesFila();
+
+  if (vModo == TModoExecucao::Janela) ExecutaComJanela(argc, argv);
+  if (vModo == TModoExecucao::SemJanela) ExecutaSemJanela();
+  EncerraProcesso(EsvaziaFila(std::cerr));
+}
