@@ -1,0 +1,213 @@
+#include "db/Connection.h"
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "db/DatabaseError.h"
+#include "db/FirebirdApi.h"
+#include "db/Query.h"
+
+namespace quenarde {
+
+using namespace fbdetail;
+
+namespace {
+
+// The attachment parameter block: credentials, WIN1252 (or the chosen set),
+// dialect 3, a role only when one is given.
+TRef<Firebird::IXpbBuilder> BuildDpb(TStatus& Status, const TConnectionParams& Params,
+                                     int PageSize) {
+  TRef<Firebird::IXpbBuilder> vDpb(
+      Util()->getXpbBuilder(Status(), Firebird::IXpbBuilder::DPB, nullptr, 0));
+  Status.Check();
+  auto vPut = [&](unsigned char Tag, const std::string& Value) {
+    if (!Value.empty()) vDpb->insertString(Status(), Tag, Value.c_str());
+    Status.Check();
+  };
+  vPut(isc_dpb_user_name, Params.UserName);
+  vPut(isc_dpb_password, Params.Password);
+  vPut(isc_dpb_sql_role_name, Params.Role);
+  vPut(isc_dpb_lc_ctype, Params.CharSet);
+  vDpb->insertInt(Status(), isc_dpb_sql_dialect, Params.Dialect);
+  Status.Check();
+  if (PageSize > 0) {
+    vDpb->insertInt(Status(), isc_dpb_page_size, PageSize);
+    Status.Check();
+    vDpb->insertString(Status(), isc_dpb_set_db_charset, "WIN1252");
+    Status.Check();
+  }
+  return vDpb;
+}
+
+TRef<Firebird::IProvider> Dispatcher() {
+  return TRef<Firebird::IProvider>(Master()->getDispatcher());
+}
+
+bool IsIdentifier(const std::string& Name) {
+  if (Name.empty() || std::isalpha(static_cast<unsigned char>(Name[0])) == 0) return false;
+  return std::all_of(Name.begin(), Name.end(), [](char C) {
+    return std::isalnum(static_cast<unsigned char>(C)) != 0 || C == '_' || C == '$';
+  });
+}
+
+}  // namespace
+
+TConnection::TConnection() : vState(std::make_unique<TConnectionState>()) {}
+
+TConnection::~TConnection() { Close(); }
+
+void TConnection::Open(const TConnectionParams& Params) {
+  if (Connected())
+    throw EDatabaseError("Connection is already open (" + vState->Params.Database + ")");
+  TStatus& vStatus = vState->Status;
+  auto vDpb = BuildDpb(vStatus, Params, 0);
+  auto vProvider = Dispatcher();
+  const unsigned vLength = vDpb->getBufferLength(vStatus());
+  const unsigned char* vBuffer = vDpb->getBuffer(vStatus());
+  vStatus.Check();
+  TRef<Firebird::IAttachment> vAttachment(
+      vProvider->attachDatabase(vStatus(), Params.Database.c_str(), vLength, vBuffer));
+  vStatus.Check();
+  vState->Attachment = std::move(vAttachment);
+  vState->Params = Params;
+  vState->CharSet = CharSetId(Params.CharSet);
+  vState->Win1252 = vState->CharSet == 53;
+}
+
+void TConnection::Close() noexcept {
+  if (!vState->Attachment) return;
+  CloseCursors();
+  for (TQuery* vQuery : vQueries) vQuery->Unprepare();
+  if (vState->Transaction) {
+    EndObject(vState->Transaction, vState->Status,
+              [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->rollback(S); });
+    vState->Transaction.reset();
+  }
+  EndObject(vState->Attachment, vState->Status,
+            [](Firebird::IAttachment* A, Firebird::CheckStatusWrapper* S) { A->detach(S); });
+  vState->Attachment.reset();  // a dead attachment could not detach: release it
+}
+
+bool TConnection::Connected() const { return static_cast<bool>(vState->Attachment); }
+
+const TConnectionParams& TConnection::Params() const { return vState->Params; }
+
+void TConnection::RequireConnected(const char* Operation) const {
+  if (!Connected()) throw EDatabaseError(std::string(Operation) + ": connection is not open");
+}
+
+void TConnection::RequireTransaction(const char* Operation) const {
+  RequireConnected(Operation);
+  if (!InTransaction()) throw EDatabaseError(std::string(Operation) + ": no active transaction");
+}
+
+void TConnection::StartTransaction() {
+  RequireConnected("StartTransaction");
+  if (InTransaction()) throw EDatabaseError("StartTransaction: a transaction is already active");
+  vState->Transaction = StartFbTransaction(*vState);
+}
+
+void TConnection::Commit() {
+  RequireTransaction("Commit");
+  CloseCursors();
+  if (!EndObject(
+          vState->Transaction, vState->Status,
+          [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->commit(S); })) {
+    vState->Status.Check();  // still open: the caller may roll back
+  }
+}
+
+void TConnection::Rollback() {
+  RequireTransaction("Rollback");
+  CloseCursors();
+  const bool vDone =
+      EndObject(vState->Transaction, vState->Status,
+                [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->rollback(S); });
+  if (!vDone) {
+    // Nothing more can be done with it (usually the connection is gone).
+    vState->Transaction.reset();
+    vState->Status.Check();
+  }
+}
+
+bool TConnection::InTransaction() const { return static_cast<bool>(vState->Transaction); }
+
+void TConnection::Savepoint(const std::string& Name) {
+  RequireTransaction("Savepoint");
+  if (!IsIdentifier(Name)) throw EDatabaseError("Invalid savepoint name '" + Name + "'");
+  ExecuteDirect("SAVEPOINT " + Name);
+}
+
+void TConnection::RollbackToSavepoint(const std::string& Name) {
+  RequireTransaction("RollbackToSavepoint");
+  if (!IsIdentifier(Name)) throw EDatabaseError("Invalid savepoint name '" + Name + "'");
+  ExecuteDirect("ROLLBACK TO SAVEPOINT " + Name);
+}
+
+void TConnection::ReleaseSavepoint(const std::string& Name) {
+  RequireTransaction("ReleaseSavepoint");
+  if (!IsIdentifier(Name)) throw EDatabaseError("Invalid savepoint name '" + Name + "'");
+  ExecuteDirect("RELEASE SAVEPOINT " + Name);
+}
+
+int TConnection::ExecuteDirect(const std::string& Sql) {
+  RequireConnected("ExecuteDirect");
+  TStatus& vStatus = vState->Status;
+  TTransactionScope vScope(*vState);
+  TRef<Firebird::IStatement> vStatement(vState->Attachment->prepare(
+      vStatus(), vScope.Get(), 0, Sql.c_str(), static_cast<unsigned>(vState->Params.Dialect), 0));
+  vStatus.Check(Sql);
+  vStatement->execute(vStatus(), vScope.Get(), nullptr, nullptr, nullptr, nullptr);
+  vStatus.Check(Sql);
+  const auto vAffected = vStatement->getAffectedRecords(vStatus());
+  vStatus.Check(Sql);
+  FreeStatement(vStatement, vStatus);
+  vScope.Commit();
+  return static_cast<int>(vAffected);
+}
+
+void TConnection::CreateDatabase(const TConnectionParams& Params, int PageSize) {
+  TStatus vStatus;
+  auto vDpb = BuildDpb(vStatus, Params, PageSize);
+  auto vProvider = Dispatcher();
+  const unsigned vLength = vDpb->getBufferLength(vStatus());
+  const unsigned char* vBuffer = vDpb->getBuffer(vStatus());
+  vStatus.Check();
+  TRef<Firebird::IAttachment> vAttachment(
+      vProvider->createDatabase(vStatus(), Params.Database.c_str(), vLength, vBuffer));
+  vStatus.Check();
+  if (!EndObject(vAttachment, vStatus,
+                 [](Firebird::IAttachment* A, Firebird::CheckStatusWrapper* S) { A->detach(S); })) {
+    vStatus.Check();
+  }
+}
+
+void TConnection::DropDatabase() {
+  RequireConnected("DropDatabase");
+  if (InTransaction()) Rollback();
+  CloseCursors();
+  for (TQuery* vQuery : vQueries) vQuery->Unprepare();
+  if (!EndObject(
+          vState->Attachment, vState->Status,
+          [](Firebird::IAttachment* A, Firebird::CheckStatusWrapper* S) { A->dropDatabase(S); })) {
+    vState->Status.Check();
+  }
+}
+
+TConnectionState& TConnection::State() const { return *vState; }
+
+void TConnection::Attach(TQuery* Query) { vQueries.push_back(Query); }
+
+void TConnection::Detach(TQuery* Query) noexcept {
+  vQueries.erase(std::remove(vQueries.begin(), vQueries.end(), Query), vQueries.end());
+}
+
+void TConnection::CloseCursors() noexcept {
+  for (TQuery* vQuery : vQueries) vQuery->CloseCursorFor(vState->Transaction.get());
+}
+
+void ShutdownFirebird() noexcept { fb_shutdown(0, fb_shutrsn_app_stopped); }
+
+}  // namespace quenarde

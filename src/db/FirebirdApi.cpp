@@ -1,0 +1,149 @@
+#include "db/FirebirdApi.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "db/DatabaseError.h"
+#include "platform/Text.h"
+
+namespace quenarde::fbdetail {
+
+namespace {
+
+// The embedded engine keeps its lock files in FIREBIRD_LOCK, by default
+// /tmp/firebird, which belongs to the firebird group: an ordinary user then
+// gets a misleading "cannot attach" error. A private folder avoids that. Runs
+// before the client library is first touched, while the process has one
+// thread of database use.
+void PrepareEmbeddedEnvironment() {
+  const char* vLock = std::getenv("FIREBIRD_LOCK");
+  if (vLock != nullptr && *vLock != '\0') return;
+  const char* vTmp = std::getenv("TMPDIR");
+  std::string vDir = (vTmp != nullptr && *vTmp != '\0') ? vTmp : "/tmp";
+  vDir += "/quenarde-fb-lock-" + std::to_string(::getuid());
+  ::mkdir(vDir.c_str(), 0700);
+  ::setenv("FIREBIRD_LOCK", vDir.c_str(), 0);
+}
+
+std::vector<intptr_t> ErrorCodes(const intptr_t* Vector) {
+  std::vector<intptr_t> vCodes;
+  for (std::size_t i = 0; Vector != nullptr && Vector[i] != isc_arg_end;) {
+    const intptr_t vType = Vector[i];
+    if (vType == isc_arg_gds) vCodes.push_back(Vector[i + 1]);
+    i += (vType == isc_arg_cstring) ? 3 : 2;
+  }
+  return vCodes;
+}
+
+bool IsUtf8(const std::string& Text) {
+  for (std::size_t i = 0; i < Text.size();) {
+    const auto vLead = static_cast<unsigned char>(Text[i]);
+    const std::size_t vLength = vLead < 0x80         ? 1
+                                : (vLead >> 5) == 6  ? 2
+                                : (vLead >> 4) == 14 ? 3
+                                : (vLead >> 3) == 30 ? 4
+                                                     : 0;
+    if (vLength == 0 || i + vLength > Text.size()) return false;
+    for (std::size_t k = 1; k < vLength; ++k) {
+      if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80) return false;
+    }
+    i += vLength;
+  }
+  return true;
+}
+
+}  // namespace
+
+Firebird::IMaster* Master() {
+  static Firebird::IMaster* const vMaster = [] {
+    PrepareEmbeddedEnvironment();
+    return Firebird::fb_get_master_interface();
+  }();
+  return vMaster;
+}
+
+Firebird::IUtil* Util() { return Master()->getUtilInterface(); }
+
+std::string FormatStatus(Firebird::IStatus* Status) {
+  std::vector<char> vBuffer(1024);
+  for (;;) {
+    std::fill(vBuffer.begin(), vBuffer.end(), '\0');
+    Util()->formatStatus(vBuffer.data(), static_cast<unsigned>(vBuffer.size()), Status);
+    const std::size_t vLength = ::strnlen(vBuffer.data(), vBuffer.size());
+    const bool vMayBeCut = vLength == 0 || vLength + 1 >= vBuffer.size();
+    if (!vMayBeCut || vBuffer.size() >= 1024 * 1024) {
+      return std::string(vBuffer.data(), vLength);
+    }
+    vBuffer.resize(vBuffer.size() * 4);
+  }
+}
+
+[[noreturn]] void RaiseStatus(Firebird::IStatus* Status, const std::string& Sql) {
+  const intptr_t* vVector = Status->getErrors();
+  std::string vText = FormatStatus(Status);
+  while (!vText.empty() && (vText.back() == '\n' || vText.back() == '\r')) vText.pop_back();
+  // Texts of the server (exception messages, object names) may arrive in the
+  // connection's character set: never let invalid UTF-8 into a message.
+  if (!IsUtf8(vText)) vText = Cp1252ToUtf8(vText);
+  const int vSqlCode = static_cast<int>(isc_sqlcode(vVector));
+  throw EFirebirdError(vText, ErrorCodes(vVector), vSqlCode, Sql);
+}
+
+unsigned CharSetId(const std::string& Name) {
+  static const struct {
+    const char* Name;
+    unsigned Id;
+  } kSets[] = {{"NONE", 0},        {"OCTETS", 1},     {"ASCII", 2},   {"UTF8", 4},
+               {"UNICODE_FSS", 3}, {"ISO8859_1", 21}, {"WIN1252", 53}};
+  for (const auto& vSet : kSets) {
+    if (UpperCase(Name) == vSet.Name) return vSet.Id;
+  }
+  return 127;  // CS_dynamic: the attachment's character set
+}
+
+TRef<Firebird::ITransaction> StartFbTransaction(TConnectionState& State) {
+  static constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                           isc_tpb_rec_version, isc_tpb_wait};
+  TRef<Firebird::ITransaction> vTransaction(
+      State.Attachment->startTransaction(State.Status(), sizeof(kTpb), kTpb));
+  State.Status.Check();
+  return vTransaction;
+}
+
+void FreeStatement(TRef<Firebird::IStatement>& Statement, TStatus& Status) noexcept {
+  EndObject(Statement, Status,
+            [](Firebird::IStatement* St, Firebird::CheckStatusWrapper* S) { St->free(S); });
+  Statement.reset();
+}
+
+void RollbackQuietly(TRef<Firebird::ITransaction>& Transaction) noexcept {
+  if (!Transaction) return;
+  TStatus vStatus;
+  EndObject(Transaction, vStatus,
+            [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->rollback(S); });
+  Transaction.reset();
+}
+
+TTransactionScope::TTransactionScope(TConnectionState& State)
+    : vState(State), vTransaction(State.Transaction.get()) {
+  if (vTransaction == nullptr) {
+    vImplicit = StartFbTransaction(State);
+    vTransaction = vImplicit.get();
+  }
+}
+
+TTransactionScope::~TTransactionScope() { RollbackQuietly(vImplicit); }
+
+void TTransactionScope::Commit() {
+  if (!EndObject(
+          vImplicit, vState.Status,
+          [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->commit(S); })) {
+    vState.Status.Check();  // the destructor rolls it back
+  }
+}
+
+}  // namespace quenarde::fbdetail

@@ -1,0 +1,126 @@
+#pragma once
+
+// Private to the db layer: the Firebird 3 OO API objects and the two rules
+// everything here follows (status -> exception in one place; who frees what).
+
+#include <firebird/Interface.h>
+
+#include <memory>
+#include <string>
+
+#include "db/Connection.h"
+
+namespace quenarde::fbdetail {
+
+// The client's master interface. The first call prepares the embedded engine's
+// environment (FIREBIRD_LOCK, see FirebirdApi.cpp). Thread-safe.
+Firebird::IMaster* Master();
+Firebird::IUtil* Util();
+
+// Formats a status vector with IUtil::formatStatus, growing the buffer until
+// the text fits (a too-small buffer gives an empty text, not a truncated one).
+std::string FormatStatus(Firebird::IStatus* Status);
+// Deep-copies the status (codes and text, which the next call would
+// overwrite) into an EFirebirdError and throws it.
+[[noreturn]] void RaiseStatus(Firebird::IStatus* Status, const std::string& Sql = {});
+
+// One status object; not thread-safe (one per connection).
+class TStatus {
+ public:
+  TStatus() : vStatus(Master()->getStatus()), vWrapper(vStatus) {}
+  ~TStatus() { vStatus->dispose(); }
+  TStatus(const TStatus&) = delete;
+  TStatus& operator=(const TStatus&) = delete;
+
+  // Cleared, ready for the next call.
+  Firebird::CheckStatusWrapper* operator()() {
+    vWrapper.clearException();
+    return &vWrapper;
+  }
+  bool Failed() const { return (vWrapper.getState() & Firebird::IStatus::STATE_ERRORS) != 0; }
+  void Check(const std::string& Sql = {}) {
+    if (Failed()) RaiseStatus(&vWrapper, Sql);
+  }
+  Firebird::CheckStatusWrapper* Last() { return &vWrapper; }
+
+ private:
+  Firebird::IStatus* vStatus;
+  Firebird::CheckStatusWrapper vWrapper;
+};
+
+template <class T>
+struct TReleaser {
+  void operator()(T* Object) const noexcept {
+    if constexpr (requires { Object->release(); }) {
+      Object->release();  // reference-counted
+    } else {
+      Object->dispose();  // disposable (builders)
+    }
+  }
+};
+// A reference-counted Firebird object we hold one reference of.
+template <class T>
+using TRef = std::unique_ptr<T, TReleaser<T>>;
+
+// Ends an object with the call that frees it on success with the 3.0 headers
+// (commit, rollback, detachDatabase, dropDatabase, IStatement::free,
+// IResultSet::close, IBlob::close/cancel). Success: Firebird released it and
+// Ref is emptied. Failure: the object is still ours and Ref keeps it; the
+// caller either keeps it (a failed commit can still be rolled back) or resets
+// Ref, which release()s it. The status holds the failure.
+template <class T, class TCall>
+bool EndObject(TRef<T>& Ref, TStatus& Status, TCall&& Call) {
+  if (!Ref) return true;
+  Call(Ref.get(), Status());
+  if (Status.Failed()) return false;
+  (void)Ref.release();
+  return true;
+}
+
+// Firebird's numeric id of a character set name (CS_dynamic, the attachment's
+// own, for names not listed).
+unsigned CharSetId(const std::string& Name);
+
+struct TConnectionState {
+  TStatus Status;
+  TRef<Firebird::IAttachment> Attachment;
+  TRef<Firebird::ITransaction> Transaction;  // the explicit one
+  TConnectionParams Params;
+  unsigned CharSet = 0;
+  bool Win1252 = true;  // text is converted to/from Windows-1252
+};
+
+// The transaction parameter block: read committed, record version, wait.
+// Never empty (an empty one means SNAPSHOT).
+TRef<Firebird::ITransaction> StartFbTransaction(TConnectionState& State);
+
+// Frees a statement (IStatement::free); a failure only releases it.
+void FreeStatement(TRef<Firebird::IStatement>& Statement, TStatus& Status) noexcept;
+
+// Where one statement runs: the connection's explicit transaction when one is
+// open, otherwise an implicit one of its own that Commit() ends. The
+// destructor rolls back an implicit transaction that was not committed (the
+// statement failed); it never throws.
+class TTransactionScope {
+ public:
+  explicit TTransactionScope(TConnectionState& State);
+  ~TTransactionScope();
+  TTransactionScope(const TTransactionScope&) = delete;
+  TTransactionScope& operator=(const TTransactionScope&) = delete;
+
+  Firebird::ITransaction* Get() const { return vTransaction; }
+  bool Implicit() const { return static_cast<bool>(vImplicit); }
+  void Commit();
+  // Hands the implicit transaction over (to a cursor that outlives the scope).
+  TRef<Firebird::ITransaction> Take() { return std::move(vImplicit); }
+
+ private:
+  TConnectionState& vState;
+  TRef<Firebird::ITransaction> vImplicit;
+  Firebird::ITransaction* vTransaction;
+};
+
+// Rolls back and releases a transaction whatever happens; never throws.
+void RollbackQuietly(TRef<Firebird::ITransaction>& Transaction) noexcept;
+
+}  // namespace quenarde::fbdetail

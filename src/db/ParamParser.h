@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quenarde::fbdetail {
+
+// Named parameters of a statement text rewritten into Firebird's '?'.
+struct TParsedSql {
+  std::string Sql;                 // text to prepare ('?' in place of ":NAME")
+  std::vector<std::string> Names;  // distinct names, first spelling, first-use order
+  std::vector<int> Places;         // for each '?', its index in Names
+};
+
+// Skips '...' (with ''), "identifiers", q'{...}' literals, -- and /* */
+// comments; "::" is no parameter; names compare ignoring ASCII case. A text
+// without parameters, an EXECUTE BLOCK and DDL come back unchanged with no
+// names (their ":name" are PSQL variables).
+TParsedSql ParseParams(const std::string& Sql);
+
+// ASCII upper-case key used to compare parameter and field names.
+std::string NameKey(const std::string& Name);
+
+}  // namespace quenarde::fbdetail
