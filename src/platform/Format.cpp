@@ -626,6 +626,15 @@ namespace quenarde {
 
 namespace {
 
+// Whether an out-of-range number text (as built below) is too small rather
+// than too large: a negative written exponent, or no non-zero integer digit.
+bool Underflows(const std::string& Text) {
+  const size_t vE = Text.find('e');
+  if (vE != std::string::npos) return Text.compare(vE + 1, 1, "-") == 0;
+  const size_t vPoint = Text.find('.');
+  return Text.substr(0, vPoint).find_first_of("123456789") == std::string::npos;
+}
+
 // Delphi's TextToFloat: blanks around, sign, digits with the decimal
 // separator, optional exponent; no thousands separators.
 bool ParseFloat(const std::string& S, char DecimalSeparator, long double& Value) {
@@ -663,7 +672,7 @@ bool ParseFloat(const std::string& S, char DecimalSeparator, long double& Value)
   if (vRes.ptr != vEnd) return false;
   if (vRes.ec == std::errc::result_out_of_range) {
     // Underflow reads as zero; overflow is not a valid number.
-    if (std::fabs(v) > 1) return false;
+    if (!Underflows(vText)) return false;
     v = 0;
   } else if (vRes.ec != std::errc()) {
     return false;
