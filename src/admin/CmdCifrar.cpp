@@ -1,0 +1,62 @@
+// cifrar / decifrar: the values of "USUARIO" and "SENHA" in caminho.ini.
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "admin/Command.h"
+#include "infra/Util.Criptografia.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+
+namespace quenarde::admin {
+
+namespace {
+
+struct TArgsCifrar {
+  std::string Texto;
+  std::optional<int> Tamanho;
+};
+
+std::optional<TArgsCifrar> LeArgsCifrar(const std::vector<std::string>& pArgs) {
+  TArgsCifrar vArgs;
+  bool vTemTexto = false;
+  for (std::size_t i = 0; i < pArgs.size(); ++i) {
+    if (pArgs[i] == "--tamanho") {
+      int vTamanho = 0;
+      if (i + 1 >= pArgs.size() || vArgs.Tamanho || !TryStrToInt(pArgs[i + 1], vTamanho) ||
+          vTamanho < 0) {
+        return std::nullopt;
+      }
+      vArgs.Tamanho = vTamanho;
+      ++i;
+    } else if (!vTemTexto) {
+      vArgs.Texto = pArgs[i];
+      vTemTexto = true;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!vTemTexto) return std::nullopt;
+  return vArgs;
+}
+
+int Cifrar(const std::vector<std::string>& pArgs) {
+  const std::optional<TArgsCifrar> vArgs = LeArgsCifrar(pArgs);
+  if (!vArgs) return UsageError("cifrar");
+  const int vTamanho = vArgs->Tamanho.value_or(Length(vArgs->Texto));
+  std::cout << TCriptografia::get().encriptaString(vArgs->Texto, vTamanho) << "\n";
+  return 0;
+}
+
+int Decifrar(const std::vector<std::string>& pArgs) {
+  if (pArgs.size() != 1) return UsageError("decifrar");
+  std::cout << TCriptografia::get().decriptaString(pArgs[0]) << "\n";
+  return 0;
+}
+
+const bool vCifrarRegistrado = RegisterCommand({"cifrar", "cifrar TEXTO [--tamanho N]", &Cifrar});
+const bool vDecifrarRegistrado = RegisterCommand({"decifrar", "decifrar CIFRA", &Decifrar});
+
+}  // namespace
+}  // namespace quenarde::admin
