@@ -9,7 +9,7 @@ namespace quenarde::test {
 
 // A tab page that counts how often it was brought to the front.
 class TFakeTabPage : public TTabPage {
-public:
+ public:
   void BringToFront() override { ++BroughtToFront; }
   int BroughtToFront = 0;
 };
@@ -17,7 +17,7 @@ public:
 // An edit field in memory. A masked date field starts as "  /  /    " and
 // is cleared back to it; an unmasked one clears to "".
 class TFakeEditControl : public TEditControl {
-public:
+ public:
   explicit TFakeEditControl(std::string pText = "", std::string pEmpty = "")
       : vText(std::move(pText)), vEmpty(std::move(pEmpty)) {}
   static TFakeEditControl Date(const std::string& pText) {
@@ -42,7 +42,7 @@ public:
   int ClearCount = 0;
   TFakeTabPage Page;
 
-private:
+ private:
   std::string vText;
   std::string vEmpty;
 };

@@ -13,7 +13,7 @@ namespace quenarde::test {
 // with the box's default button). Install it for one test with
 // TPresenterScope.
 class TFakeMessagePresenter : public TMessagePresenter {
-public:
+ public:
   struct TBox {
     TMsgDlgType Type;
     std::string Text;
@@ -38,7 +38,7 @@ public:
 // Installs a fake presenter for the lifetime of the object, then restores the
 // console presenter.
 class TPresenterScope {
-public:
+ public:
   TPresenterScope() : vFake(std::make_shared<TFakeMessagePresenter>()) {
     SetMessagePresenter(vFake);
   }
@@ -49,7 +49,7 @@ public:
   TFakeMessagePresenter& operator*() const { return *vFake; }
   TFakeMessagePresenter* operator->() const { return vFake.get(); }
 
-private:
+ private:
   std::shared_ptr<TFakeMessagePresenter> vFake;
 };
 
