@@ -1,0 +1,102 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "infra/Util.Criptografia.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "queue/RotinasComunsOffline.h"
+#include "support/TempDir.h"
+
+namespace quenarde::testqueue {
+
+inline std::string MensagemAbertura(const std::string& pCaminho, const std::string& pCausa) {
+  return "Não foi possível abrir o banco de dados " + pCaminho + " : <BR>" + pCausa +
+         "<BR> Entre em contato com o suporte técnico.";
+}
+
+// An installation folder (ExeDir points at it) holding caminho.ini, and a view
+// of the lines the process-wide log gets during the test.
+class AbreConexaoFixture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    // The process-wide log settles its folder on first use: keep it out of the
+    // temporary folders that the tests remove.
+    OverrideExeDir("");
+    LogArquivo();
+  }
+
+  void SetUp() override {
+    OverrideExeDir(vPasta.Path());
+    LogArquivo().Flush();
+    vInicioLog = TamanhoLog();
+  }
+  void TearDown() override { OverrideExeDir(""); }
+
+  void GravaIni(const std::string& pConteudo) const {
+    std::ofstream(vPasta.File("caminho.ini"), std::ios::binary) << pConteudo;
+  }
+  void GravaIni(const std::string& pCaminho, const std::string& pUsuario,
+                const std::string& pSenha) const {
+    const TCriptografia& c = TCriptografia::get();
+    GravaIni("[DATABASEESTOQUE]\r\nCAMINHO=" + pCaminho + "\r\nUSUARIO=" +
+             c.encriptaString(pUsuario, 0) + "\r\nSENHA=" + c.encriptaString(pSenha, 0) + "\r\n");
+  }
+
+  // Log lines written since SetUp, as UTF-8, without date/version/thread.
+  std::vector<std::string> LinhasDoLog() const {
+    LogArquivo().Flush();
+    std::ifstream vArquivo(LogArquivo().NomeLog(), std::ios::binary);
+    vArquivo.seekg(static_cast<std::streamoff>(vInicioLog));
+    std::stringstream vConteudo;
+    vConteudo << vArquivo.rdbuf();
+    const std::string vTexto = Cp1252ToUtf8(vConteudo.str());
+    std::vector<std::string> vLinhas;
+    std::size_t vInicio = 0;
+    for (std::size_t vFim; (vFim = vTexto.find("\r\n", vInicio)) != std::string::npos;
+         vInicio = vFim + 2) {
+      const std::string vLinha = vTexto.substr(vInicio, vFim - vInicio);
+      const std::size_t vNivel = vLinha.find(" : [");
+      vLinhas.push_back(vNivel == std::string::npos || vNivel < 6
+                            ? vLinha
+                            : vLinha.substr(vNivel - 6));  // from the level word on
+    }
+    return vLinhas;
+  }
+
+  // Runs AbreConexao on a fresh connection and returns the raised message.
+  std::string MensagemDeFalha() const {
+    TConnection vConexao;
+    try {
+      AbreConexao(vConexao);
+    } catch (const Exception& E) {
+      EXPECT_STREQ(E.ClassName(), "Exception");
+      EXPECT_FALSE(vConexao.Connected());
+      return E.what();
+    }
+    ADD_FAILURE() << "AbreConexao did not raise";
+    return "";
+  }
+
+  test::TTempDir vPasta{"quenarde-abreconexao"};
+
+ private:
+  std::uintmax_t TamanhoLog() const {
+    std::error_code vErro;
+    const std::uintmax_t vTamanho = std::filesystem::file_size(LogArquivo().NomeLog(), vErro);
+    return vErro ? 0 : vTamanho;
+  }
+
+  std::uintmax_t vInicioLog = 0;
+};
+
+}  // namespace quenarde::testqueue
