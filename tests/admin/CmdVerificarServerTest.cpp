@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "ExecutaAdmin.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde {
+namespace {
+
+using testadmin::ExecutaAdmin;
+using testadmin::GravaCaminhoIni;
+using testadmin::TPastaTemp;
+using testadmin::TResultado;
+
+TEST(CmdVerificarServerTest, AbrePeloServidorERecusaSenhaErrada) {
+  QUENARDE_REQUIRE_SERVER();
+  TPastaTemp vTemp("admin-verificar-servidor");
+  const test::TTempDatabase vBanco = test::TTempDatabase::OnServer();
+  const std::string vCaminho = vBanco.Params().Database;
+  ASSERT_EQ(vCaminho.rfind(test::TTempDatabase::ServerHost() + ":", 0), 0u) << vCaminho;
+
+  GravaCaminhoIni(vTemp.Caminho(), vCaminho, "SYSDBA", test::TTempDatabase::ServerPassword());
+  const TResultado vOk =
+      ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
+  EXPECT_EQ(vOk.Codigo, 0) << vOk.Erro;
+  EXPECT_EQ(vOk.Saida, "Conexão OK: " + vCaminho + "\n");
+
+  GravaCaminhoIni(vTemp.Caminho(), vCaminho, "SYSDBA", "nao-eh-esta");
+  const TResultado vRecusa =
+      ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
+  EXPECT_EQ(vRecusa.Codigo, 1);
+  EXPECT_EQ(
+      vRecusa.Erro.rfind("Não foi possível abrir o banco de dados " + vCaminho + " : <BR>", 0), 0u)
+      << vRecusa.Erro;
+  EXPECT_NE(vRecusa.Erro.find("<BR> Entre em contato com o suporte técnico.\n"), std::string::npos);
+  EXPECT_EQ(vRecusa.Saida, "");
+}
+
+}  // namespace
+}  // namespace quenarde

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "infra/Util.Criptografia.h"
+
+extern char** environ;
+
+namespace quenarde::testadmin {
+
+struct TResultado {
+  int Codigo = -1;
+  std::string Saida;
+  std::string Erro;
+};
+
+inline std::string LeTudo(const std::filesystem::path& pCaminho) {
+  std::ifstream vArquivo(pCaminho, std::ios::binary);
+  std::stringstream vConteudo;
+  vConteudo << vArquivo.rdbuf();
+  return vConteudo.str();
+}
+
+// Runs the real quenarde-admin with pArgs; stdout and stderr go through files
+// in pTemp.
+inline TResultado ExecutaAdmin(const std::vector<std::string>& pArgs,
+                               const std::filesystem::path& pTemp) {
+  std::string vExe = QUENARDE_BINARY_DIR "/src/quenarde-admin";
+  std::vector<std::string> vArgs = {vExe};
+  vArgs.insert(vArgs.end(), pArgs.begin(), pArgs.end());
+  std::vector<char*> vPonteiros;
+  for (std::string& v : vArgs) vPonteiros.push_back(v.data());
+  vPonteiros.push_back(nullptr);
+
+  const std::string vSaida = (pTemp / "stdout.txt").string();
+  const std::string vErro = (pTemp / "stderr.txt").string();
+  posix_spawn_file_actions_t vAcoes;
+  ::posix_spawn_file_actions_init(&vAcoes);
+  ::posix_spawn_file_actions_addopen(&vAcoes, STDOUT_FILENO, vSaida.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ::posix_spawn_file_actions_addopen(&vAcoes, STDERR_FILENO, vErro.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t vPid = -1;
+  const int vFalha =
+      ::posix_spawn(&vPid, vExe.c_str(), &vAcoes, nullptr, vPonteiros.data(), environ);
+  ::posix_spawn_file_actions_destroy(&vAcoes);
+  TResultado vResultado;
+  EXPECT_EQ(vFalha, 0) << "cannot start " << vExe;
+  if (vFalha != 0) return vResultado;
+  int vStatus = 0;
+  ::waitpid(vPid, &vStatus, 0);
+  vResultado.Codigo = WIFEXITED(vStatus) ? WEXITSTATUS(vStatus) : 128 + WTERMSIG(vStatus);
+  vResultado.Saida = LeTudo(vSaida);
+  vResultado.Erro = LeTudo(vErro);
+  return vResultado;
+}
+
+// caminho.ini with the credentials enciphered the way the engine reads them.
+inline void GravaCaminhoIni(const std::filesystem::path& pPasta, const std::string& pCaminho,
+                            const std::string& pUsuario, const std::string& pSenha) {
+  const TCriptografia& c = TCriptografia::get();
+  std::ofstream(pPasta / "caminho.ini") << "[DATABASEESTOQUE]\r\nCAMINHO=" << pCaminho
+                                        << "\r\nUSUARIO=" << c.encriptaString(pUsuario, 0)
+                                        << "\r\nSENHA=" << c.encriptaString(pSenha, 0) << "\r\n";
+}
+
+// A private temporary folder, removed with the object.
+class TPastaTemp {
+ public:
+  explicit TPastaTemp(const std::string& pNome)
+      : vCaminho(std::filesystem::temp_directory_path() /
+                 ("quenarde-" + pNome + "-" + std::to_string(::getpid()))) {
+    std::filesystem::remove_all(vCaminho);
+    std::filesystem::create_directories(vCaminho);
+  }
+  ~TPastaTemp() {
+    std::error_code vIgnorado;
+    std::filesystem::remove_all(vCaminho, vIgnorado);
+  }
+  const std::filesystem::path& Caminho() const { return vCaminho; }
+
+ private:
+  std::filesystem::path vCaminho;
+};
+
+}  // namespace quenarde::testadmin
