@@ -17,8 +17,8 @@ namespace {
 
 // The attachment parameter block: credentials, WIN1252 (or the chosen set),
 // dialect 3, a role only when one is given.
-TRef<Firebird::IXpbBuilder> BuildDpb(TStatus& Status, const TConnectionParams& Params,
-                                     int PageSize) {
+TRef<Firebird::IXpbBuilder> BuildDpb(TStatus& Status, const TConnectionParams& Params, int PageSize,
+                                     bool ForcedWrites = true) {
   TRef<Firebird::IXpbBuilder> vDpb(
       Util()->getXpbBuilder(Status(), Firebird::IXpbBuilder::DPB, nullptr, 0));
   Status.Check();
@@ -36,6 +36,8 @@ TRef<Firebird::IXpbBuilder> BuildDpb(TStatus& Status, const TConnectionParams& P
     vDpb->insertInt(Status(), isc_dpb_page_size, PageSize);
     Status.Check();
     vDpb->insertString(Status(), isc_dpb_set_db_charset, "WIN1252");
+    Status.Check();
+    vDpb->insertInt(Status(), isc_dpb_force_write, ForcedWrites ? 1 : 0);
     Status.Check();
   }
   return vDpb;
@@ -168,9 +170,9 @@ int TConnection::ExecuteDirect(const std::string& Sql) {
   return static_cast<int>(vAffected);
 }
 
-void TConnection::CreateDatabase(const TConnectionParams& Params, int PageSize) {
+void TConnection::CreateDatabase(const TConnectionParams& Params, int PageSize, bool ForcedWrites) {
   TStatus vStatus;
-  auto vDpb = BuildDpb(vStatus, Params, PageSize);
+  auto vDpb = BuildDpb(vStatus, Params, PageSize, ForcedWrites);
   auto vProvider = Dispatcher();
   const unsigned vLength = vDpb->getBufferLength(vStatus());
   const unsigned char* vBuffer = vDpb->getBuffer(vStatus());

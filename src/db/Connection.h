@@ -74,7 +74,10 @@ class TConnection {
   int ExecuteDirect(const std::string& Sql);
 
   // Creates a database (dialect 3, DEFAULT CHARACTER SET WIN1252) and detaches.
-  static void CreateDatabase(const TConnectionParams& Params, int PageSize = 8192);
+  // ForcedWrites false skips the flush after every commit: for throw-away
+  // databases (tests, benchmarks) only.
+  static void CreateDatabase(const TConnectionParams& Params, int PageSize = 8192,
+                             bool ForcedWrites = true);
   // Drops the database the connection is attached to; the connection is closed.
   void DropDatabase();
 

@@ -14,9 +14,9 @@ TInstalacao::TInstalacao(const TTempDatabase& pBanco)
   const TConnectionParams vParams = pBanco.Params();
   const TCriptografia& vCifra = TCriptografia::get();
   WriteBinaryFile(vPasta.File("caminho.ini"),
-                  "[DATABASEESTOQUE]\r\nCAMINHO=" + vParams.Database + "\r\nUSUARIO=" +
-                      vCifra.encriptaString(vParams.UserName, 0) + "\r\nSENHA=" +
-                      vCifra.encriptaString(vParams.Password, 0) + "\r\n");
+                  "[DATABASEESTOQUE]\r\nCAMINHO=" + vParams.Database +
+                      "\r\nUSUARIO=" + vCifra.encriptaString(vParams.UserName, 0) +
+                      "\r\nSENHA=" + vCifra.encriptaString(vParams.Password, 0) + "\r\n");
   ForceDirectories(vPasta.File("FILA"));
   OverrideExeDir(vPasta.Path());
 }
@@ -54,7 +54,8 @@ std::string MontaScript(const std::string& pSQL, const std::vector<TEntrada>& pE
   nlohmann::ordered_json vScript = nlohmann::ordered_json::array();
   vScript.push_back({{"nome", "SQLMORVANEOFFLINE"}, {"tipo", "S"}, {"valor", pSQL}});
   for (const TEntrada& vEntrada : pEntradas) {
-    vScript.push_back({{"nome", vEntrada.Nome}, {"tipo", vEntrada.Tipo}, {"valor", vEntrada.Valor}});
+    vScript.push_back(
+        {{"nome", vEntrada.Nome}, {"tipo", vEntrada.Tipo}, {"valor", vEntrada.Valor}});
   }
   // A byte-order mark so that the file reads as UTF-8 whatever the ANSI setting.
   return "\xEF\xBB\xBF" + vScript.dump();

@@ -31,9 +31,8 @@ class TInstalacao {
 
   // Queues one row (status 0) of the pair with a script made of the statement
   // and the entries; returns its ID.
-  int Enfileira(const std::string& pFilial, const std::string& pMaquina,
-                const std::string& pTabela, const std::string& pSQL,
-                const std::vector<TEntrada>& pEntradas = {});
+  int Enfileira(const std::string& pFilial, const std::string& pMaquina, const std::string& pTabela,
+                const std::string& pSQL, const std::vector<TEntrada>& pEntradas = {});
   // Writes a script file as given (any bytes).
   void GravaScript(int pId, const std::string& pConteudo) const;
 

@@ -160,7 +160,7 @@ std::unique_ptr<TConnection> TTempDatabase::Connect() const {
 }
 
 void TTempDatabase::Build(const std::vector<std::string>& ExtraScripts) {
-  TConnection::CreateDatabase(Params());
+  TConnection::CreateDatabase(Params(), 8192, false);
   RunScript("schema.sql");
   for (const auto& vScript : ExtraScripts) RunScript(vScript);
 }
