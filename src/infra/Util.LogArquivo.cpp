@@ -46,9 +46,12 @@ std::string ColunaOrigem(const TObjectName& pObj) {
   return vColuna;
 }
 
-std::string ThreadAtual() {
-  char vTexto[24];
-  std::snprintf(vTexto, sizeof vTexto, "%08X", static_cast<unsigned>(::gettid()));
+const std::string& ThreadAtual() {
+  thread_local const std::string vTexto = [] {
+    char vHex[24];
+    std::snprintf(vHex, sizeof vHex, "%08X", static_cast<unsigned>(::gettid()));
+    return std::string(vHex);
+  }();
   return vTexto;
 }
 
@@ -108,11 +111,12 @@ TLogArquivo::~TLogArquivo() {
   vEscritor.join();
 }
 
-std::string TLogArquivo::NomeLog() {
-  const TDateTime vHoje = Date();
+std::string TLogArquivo::NomeLog() { return NomeLogDoDia(Date()); }
+
+std::string TLogArquivo::NomeLogDoDia(TDateTime pHoje) {
   const std::lock_guard vGuarda(vTravaNome);
-  if (vHoje != vDataLog) {
-    vDataLog = vHoje;
+  if (pHoje != vDataLog) {
+    vDataLog = pHoje;
     vNomeArquivoLog = vDiretorioLog + "Log" + vPrefixoLog + FormataDia(vDataLog) + ".txt";
   }
   return vNomeArquivoLog;
@@ -157,7 +161,7 @@ void TLogArquivo::EscreveLog(const TObjectName& pObj, const std::string& pTexto,
     const TDateTime vMomento = Now();
     // The file is the one of the moment the entry was made, so a line never
     // lands in a day other than the one it shows.
-    Enfileira({NomeLog(), MontaLinha(pObj, pTexto, pTipo, vMomento)});
+    Enfileira({NomeLogDoDia(DateOf(vMomento)), MontaLinha(pObj, pTexto, pTipo, vMomento)});
   } catch (...) {
     // Logging never reaches the caller.
   }
@@ -172,12 +176,16 @@ std::string TLogArquivo::MontaLinha(const TObjectName& pObj, const std::string& 
 }
 
 void TLogArquivo::Enfileira(TEntrada pEntrada) {
+  bool vEstavaVazia;
   {
     const std::lock_guard vGuarda(vTravaFila);
+    vEstavaVazia = vFila.empty();
     vFila.push_back(std::move(pEntrada));
     ++vEnfileiradas;
   }
-  vTemTrabalho.notify_one();
+  // The writer only sleeps on an empty queue; waking it for every entry would
+  // cost a system call per line.
+  if (vEstavaVazia) vTemTrabalho.notify_one();
 }
 
 void TLogArquivo::Flush() {

@@ -92,6 +92,7 @@ class TLogArquivo {
     std::string Linha;  // Windows-1252 bytes with CRLF
   };
 
+  std::string NomeLogDoDia(TDateTime pHoje);
   void EscreveLog(const TObjectName& pObj, const std::string& pTexto, TTipoLog pTipo) noexcept;
   std::string MontaLinha(const TObjectName& pObj, const std::string& pTexto, TTipoLog pTipo,
                          TDateTime pMomento) const;
