@@ -1,0 +1,171 @@
+#pragma once
+
+// Helpers of the app tests: an installation folder with caminho.ini pointing at a test database,
+// and the program run as a real child process.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "infra/Util.Criptografia.h"
+#include "support/TempDatabase.h"
+#include "support/TempDir.h"
+
+namespace quenarde::test {
+
+inline std::string LeArquivo(const std::string& pCaminho) {
+  std::ifstream vArquivo(pCaminho, std::ios::binary);
+  std::ostringstream vTexto;
+  vTexto << vArquivo.rdbuf();
+  return vTexto.str();
+}
+
+inline void GravaArquivo(const std::string& pCaminho, const std::string& pTexto) {
+  std::ofstream vArquivo(pCaminho, std::ios::binary | std::ios::trunc);
+  vArquivo << pTexto;
+  if (!vArquivo) throw std::runtime_error("cannot write " + pCaminho);
+}
+
+// Polls pCondicao every 20 ms until it holds or pPrazo passes.
+inline bool Aguarda(const std::function<bool()>& pCondicao, std::chrono::milliseconds pPrazo) {
+  const auto vFim = std::chrono::steady_clock::now() + pPrazo;
+  while (!pCondicao()) {
+    if (std::chrono::steady_clock::now() >= vFim) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+// caminho.ini for pBanco in pPasta (user and password enciphered, as an installation has them).
+inline void EscreveCaminhoIni(const std::string& pPasta, const TTempDatabase& pBanco) {
+  const TConnectionParams vParametros = pBanco.Params();
+  const TCriptografia& vCifra = TCriptografia::get();
+  GravaArquivo(pPasta + "/caminho.ini",
+               "[DATABASEESTOQUE]\r\nCAMINHO=" + vParametros.Database +
+                   "\r\nUSUARIO=" + vCifra.encriptaString(vParametros.UserName, 20) +
+                   "\r\nSENHA=" + vCifra.encriptaString(vParametros.Password, 20) + "\r\n");
+}
+
+// A folder holding a copy of the built program under pNome, with FILA/. Each test gives its copy
+// its own name, so that the single-instance guard of one test never sees another test's copy.
+class TInstalacao {
+ public:
+  explicit TInstalacao(const std::string& pNome) : vDir("quenarde-app"), vNome(pNome) {
+    std::filesystem::copy_file(QUENARDE_BINARY_DIR "/src/quenarde", Executavel());
+    std::filesystem::create_directory(vDir.File("FILA"));
+  }
+  const std::string& Pasta() const { return vDir.Path(); }
+  std::string Executavel() const { return vDir.File(vNome); }
+  std::string Arquivo(const std::string& pNome) const { return vDir.File(pNome); }
+  void ApontaPara(const TTempDatabase& pBanco) const { EscreveCaminhoIni(Pasta(), pBanco); }
+
+  // Every log file of the folder, concatenated (empty when none exists).
+  std::string Log() const {
+    std::string vTexto;
+    std::error_code vErro;
+    for (const auto& vItem : std::filesystem::directory_iterator(vDir.File("log"), vErro)) {
+      vTexto += LeArquivo(vItem.path().string());
+    }
+    return vTexto;
+  }
+  bool TemLog() const {
+    std::error_code vErro;
+    return std::filesystem::exists(vDir.File("log"), vErro) &&
+           !std::filesystem::is_empty(vDir.File("log"), vErro);
+  }
+
+ private:
+  TTempDir vDir;
+  std::string vNome;
+};
+
+// A child process; killed (SIGKILL) and reaped on destruction when still running.
+// pAmbiente: variables to set (value) or to remove (nullopt) over this process's environment.
+class TProcesso {
+ public:
+  TProcesso(const std::string& pExecutavel, const std::vector<std::string>& pArgumentos,
+            const std::map<std::string, std::optional<std::string>>& pAmbiente,
+            const std::string& pSaida, const std::string& pErro) {
+    std::vector<std::string> vArgv{pExecutavel};
+    vArgv.insert(vArgv.end(), pArgumentos.begin(), pArgumentos.end());
+    vPid = fork();
+    if (vPid < 0) throw std::runtime_error("fork failed");
+    if (vPid == 0) Filho(vArgv, pAmbiente, pSaida, pErro);
+  }
+  ~TProcesso() {
+    if (!vCodigo) {
+      kill(vPid, SIGKILL);
+      Espera(std::chrono::seconds(10));
+    }
+  }
+  TProcesso(const TProcesso&) = delete;
+  TProcesso& operator=(const TProcesso&) = delete;
+
+  pid_t Pid() const { return vPid; }
+  void Sinal(int pSinal) const { kill(vPid, pSinal); }
+
+  // Exit code, or 128 + signal number; nullopt when still running after pPrazo.
+  std::optional<int> Espera(std::chrono::milliseconds pPrazo) {
+    if (vCodigo) return vCodigo;
+    Aguarda(
+        [this] {
+          int vEstado = 0;
+          if (waitpid(vPid, &vEstado, WNOHANG) != vPid) return false;
+          vCodigo = WIFEXITED(vEstado) ? WEXITSTATUS(vEstado) : 128 + WTERMSIG(vEstado);
+          return true;
+        },
+        pPrazo);
+    return vCodigo;
+  }
+
+ private:
+  [[noreturn]] static void Filho(const std::vector<std::string>& pArgv,
+                                 const std::map<std::string, std::optional<std::string>>& pAmbiente,
+                                 const std::string& pSaida, const std::string& pErro) {
+    for (const auto& [vNome, vValor] : pAmbiente) {
+      if (vValor) {
+        setenv(vNome.c_str(), vValor->c_str(), 1);
+      } else {
+        unsetenv(vNome.c_str());
+      }
+    }
+    const int vSaida = open(pSaida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int vErro = open(pErro.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(vSaida, STDOUT_FILENO);
+    dup2(vErro, STDERR_FILENO);
+    // The test process may hold signals blocked; the child starts clean.
+    sigset_t vVazio;
+    sigemptyset(&vVazio);
+    sigprocmask(SIG_SETMASK, &vVazio, nullptr);
+    std::vector<char*> vArgv;
+    for (const std::string& vArg : pArgv) vArgv.push_back(const_cast<char*>(vArg.c_str()));
+    vArgv.push_back(nullptr);
+    execv(vArgv[0], vArgv.data());
+    _exit(127);
+  }
+
+  pid_t vPid = -1;
+  std::optional<int> vCodigo;
+};
+
+// Environment of a run without any display.
+inline std::map<std::string, std::optional<std::string>> SemDisplay() {
+  return {{"DISPLAY", std::nullopt},
+          {"WAYLAND_DISPLAY", std::nullopt},
+          {"QT_QPA_PLATFORM", std::nullopt}};
+}
+
+}  // namespace quenarde::test

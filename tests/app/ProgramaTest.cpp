@@ -1,0 +1,157 @@
+// The built program as a real process: options, the single-instance guard, the headless modes.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+
+#include "Instalacao.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde {
+namespace {
+
+using namespace std::chrono_literals;
+using test::TInstalacao;
+using test::TProcesso;
+using test::TTempDatabase;
+
+// After start-up has passed the guard, the headless loop blocks SIGINT and SIGTERM (read through a
+// signalfd): a mask holding both shows that the process is past the guard and waiting.
+bool AguardandoSinais(pid_t pPid) {
+  std::ifstream vStatus("/proc/" + std::to_string(pPid) + "/status");
+  for (std::string vLinha; std::getline(vStatus, vLinha);) {
+    if (vLinha.rfind("SigBlk:", 0) == 0) {
+      const unsigned long long vMascara = std::stoull(vLinha.substr(7), nullptr, 16);
+      const unsigned long long vFim = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
+      return (vMascara & vFim) == vFim;
+    }
+  }
+  return false;
+}
+
+int Conta(const TTempDatabase& pBanco, const std::string& pSql) {
+  auto vConexao = pBanco.Connect();
+  TQuery vQuery(*vConexao);
+  vQuery.SetSQL(pSql);
+  vQuery.Open();
+  return vQuery.Fields(0).AsInteger();
+}
+
+// Script file of a row that inserts client pId.
+std::string ScriptCliente(int pId) {
+  const std::string vId = std::to_string(pId);
+  return R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"
+         R"j("valor":"INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)"},)j"
+         R"j({"nome":"CODIGO","tipo":"I","valor":")j" +
+         vId + R"j("},{"nome":"NOME","tipo":"S","valor":"Cliente )j" + vId + R"j("}])j";
+}
+
+TEST(Programa, OpcaoDesconhecidaMostraUsoESai2) {
+  TInstalacao vInstalacao("qnd_opcao");
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--janela-grande"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vProcesso.Espera(10s), 2);
+  EXPECT_NE(test::LeArquivo(vInstalacao.Arquivo("err")).find("uso: quenarde"), std::string::npos);
+  EXPECT_FALSE(vInstalacao.TemLog());
+}
+
+TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
+  TInstalacao vPrimeira("qnd_guarda");
+  TProcesso vRodando(vPrimeira.Executavel(), {"--sem-janela"}, test::SemDisplay(),
+                     vPrimeira.Arquivo("out"), vPrimeira.Arquivo("err"));
+  ASSERT_TRUE(test::Aguarda([&] { return AguardandoSinais(vRodando.Pid()); }, 10s));
+
+  // Same file name in another folder, also in another letter case: another copy.
+  for (const char* vNome : {"qnd_guarda", "QND_Guarda"}) {
+    TInstalacao vSegunda(vNome);
+    const auto vInicio = std::chrono::steady_clock::now();
+    TProcesso vProcesso(vSegunda.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                        vSegunda.Arquivo("out"), vSegunda.Arquivo("err"));
+    EXPECT_EQ(vProcesso.Espera(10s), 0) << vNome;
+    EXPECT_LT(std::chrono::steady_clock::now() - vInicio, 3s) << vNome;
+    EXPECT_FALSE(vSegunda.TemLog()) << vNome;
+    EXPECT_EQ(test::LeArquivo(vSegunda.Arquivo("err")), "") << vNome;
+  }
+  EXPECT_FALSE(vRodando.Espera(0ms).has_value());  // the first copy is not disturbed
+
+  // Another file name is another program for the guard.
+  TInstalacao vOutroNome("qnd_guarda2");
+  TProcesso vOutro(vOutroNome.Executavel(), {"--sem-janela"}, test::SemDisplay(),
+                   vOutroNome.Arquivo("out"), vOutroNome.Arquivo("err"));
+  EXPECT_TRUE(test::Aguarda([&] { return AguardandoSinais(vOutro.Pid()); }, 10s));
+  vOutro.Sinal(SIGINT);
+  EXPECT_EQ(vOutro.Espera(10s), 0);
+
+  vRodando.Sinal(SIGTERM);
+  EXPECT_EQ(vRodando.Espera(10s), 0);
+  EXPECT_NE(vPrimeira.Log().find("**** Log finalizado ****"), std::string::npos);
+}
+
+TEST(Programa, SemDisplayRodaSemJanelaAteSigterm) {
+  TTempDatabase vBanco;
+  TInstalacao vInstalacao("qnd_semdisplay");
+  vInstalacao.ApontaPara(vBanco);
+  // No option and no display: the headless scheduler, not a failing window.
+  TProcesso vProcesso(vInstalacao.Executavel(), {}, test::SemDisplay(), vInstalacao.Arquivo("out"),
+                      vInstalacao.Arquivo("err"));
+  ASSERT_TRUE(test::Aguarda(
+      [&] { return vInstalacao.Log().find("Verificando Fila de Pend") != std::string::npos; }, 15s))
+      << test::LeArquivo(vInstalacao.Arquivo("err"));
+  vProcesso.Sinal(SIGTERM);
+  EXPECT_EQ(vProcesso.Espera(10s), 0);
+  const std::string vLog = vInstalacao.Log();
+  EXPECT_NE(vLog.find(" v.29.07ri0 "), std::string::npos) << vLog;
+  EXPECT_NE(vLog.find("**** Log finalizado ****"), std::string::npos) << vLog;
+}
+
+// 120 pending rows of one pair: passes of at most 50 rows each, until a pass finds nothing.
+TEST(Programa, EsvaziarDrenaAFilaEmTresPassagens) {
+  TTempDatabase vBanco;
+  TInstalacao vInstalacao("qnd_esvaziar");
+  vInstalacao.ApontaPara(vBanco);
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  for (int vId = 1; vId <= 120; ++vId) {
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA) "
+        "VALUES (" +
+        std::to_string(vId) + ", " + std::to_string(vId) + ", '001', 'CX01', 'I', 0, 'CLIENTE')");
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"),
+                       ScriptCliente(vId));
+  }
+
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  ASSERT_EQ(vProcesso.Espera(120s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"), 120);
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(vInstalacao.Arquivo("FILA")));
+  const std::string vLog = vInstalacao.Log();
+  auto Ocorrencias = [&vLog](const std::string& pTexto) {
+    int vTotal = 0;
+    for (auto vPos = vLog.find(pTexto); vPos != std::string::npos;
+         vPos = vLog.find(pTexto, vPos + 1)) {
+      ++vTotal;
+    }
+    return vTotal;
+  };
+  EXPECT_EQ(Ocorrencias("Integrando 50 registros"), 2) << vLog;
+  EXPECT_EQ(Ocorrencias("Integrando 20 registros"), 1) << vLog;
+  EXPECT_EQ(Ocorrencias("Iniciando Thread de Integra"), 4);  // three passes with work, one without
+}
+
+TEST(Programa, EsvaziarSemConfiguracaoFalhaComMensagem) {
+  TInstalacao vInstalacao("qnd_semconfig");
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vProcesso.Espera(30s), 1);
+  EXPECT_NE(test::LeArquivo(vInstalacao.Arquivo("err")).find("Caminho do banco de dados n"),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace quenarde
