@@ -1,0 +1,112 @@
+#include "queue/UFilaintegofflineDAO.h"
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "platform/Format.h"
+
+namespace quenarde {
+
+const TClassInfo& TFilaintegofflineDAO::StaticClass() {
+  static const TClassInfo vInfo("TFilaintegofflineDAO", &TGenericDAO::StaticClass(), nullptr, {});
+  return vInfo;
+}
+
+TFilaintegofflineDAO::TFilaintegofflineDAO(TConnection& pConexao) {
+  vEntidade = "FILAINTEGOFFLINE";
+  vClass = &TFilaintegoffline::StaticClass();
+  vConexao = &pConexao;
+}
+
+bool TFilaintegofflineDAO::Insere(TFilaintegoffline& pFilaintegoffline,
+                                  const std::string& pRetorna) {
+  return TGenericDAO::Insere(pFilaintegoffline, pRetorna);
+}
+
+bool TFilaintegofflineDAO::InsereLista(const TColFilaintegoffline& pColFilaintegoffline) {
+  return TGenericDAO::InsereLista(pColFilaintegoffline, "");
+}
+
+bool TFilaintegofflineDAO::Atualiza(TFilaintegoffline& pFilaintegoffline,
+                                    const std::string& pCondicao) {
+  return TGenericDAO::Atualiza(pFilaintegoffline, pCondicao);
+}
+
+std::unique_ptr<TFilaintegoffline> TFilaintegofflineDAO::Retorna(const std::string& pCondicao) {
+  return CastOwned<TFilaintegoffline>(TGenericDAO::Retorna(pCondicao));
+}
+
+std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaLista(
+    const std::string& pCondicao) {
+  auto vLista = std::make_unique<TColFilaintegoffline>();
+  if (!PreencheLista(*vLista, -1, pCondicao)) return nullptr;
+  return vLista;
+}
+
+std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaLista(
+    int pLimite, const std::string& pCondicao) {
+  auto vLista = std::make_unique<TColFilaintegoffline>();
+  if (!PreencheLista(*vLista, pLimite < 0 ? 0 : pLimite, pCondicao)) return nullptr;
+  return vLista;
+}
+
+bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoffline,
+                                          const std::string& pCondicao) {
+  try {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL(
+        "UPDATE FILAINTEGOFFLINE                                      set "
+        "FILAINTEGOFFLINE.STATUS = :STATUS,                       "
+        "FILAINTEGOFFLINE.DATA_EXECUCAO = :DATAEXECUCAO,          "
+        "FILAINTEGOFFLINE.MSG_ERRO = :MSGERRO             WHERE                 "
+        "                                   " +
+        pCondicao);
+    vQry.ParamByName("STATUS").AsInteger(pFilaintegoffline.Status());
+    vQry.ParamByName("DATAEXECUCAO").AsDateTime(pFilaintegoffline.Data_execucao());
+    vQry.ParamByName("MSGERRO").AsString(pFilaintegoffline.Msg_erro());
+    vQry.ExecSQL();
+  } catch (const std::exception& E) {
+    throw Exception(std::string("Falha ao atualizar status: ") + E.what());
+  }
+  return true;
+}
+
+namespace {
+
+void DataOuNulo(TParam& pParam, TDateTime pValor) {
+  if (pValor.Value == 0) {
+    pParam.Clear();
+  } else {
+    pParam.AsString(FormatDateTime("dd.mm.yyyy hh:nn:ss", pValor));
+  }
+}
+
+}  // namespace
+
+bool TFilaintegofflineDAO::InsereFila(const TFilaintegoffline& pFilaintegoffline) {
+  try {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL(
+        "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA,           ACAO, "
+        "STATUS,TABELA, DATA_INCLUSAO, DATA_EXECUCAO, MSG_ERRO)  VALUES (:ID, :ID_ORIGEM, "
+        ":CODEMPRESA, :MAQUINA, :ACAO, :STATUS,             :TABELA, :DATA_INCLUSAO, "
+        ":DATA_EXECUCAO, :MSG_ERRO);         ");
+    vQry.ParamByName("ID").AsInteger(pFilaintegoffline.Id());
+    vQry.ParamByName("ID_ORIGEM").AsInteger(pFilaintegoffline.Id_origem());
+    vQry.ParamByName("CODEMPRESA").AsString(pFilaintegoffline.Codempresa());
+    vQry.ParamByName("MAQUINA").AsString(pFilaintegoffline.Maquina());
+    vQry.ParamByName("ACAO").AsString(pFilaintegoffline.Acao());
+    vQry.ParamByName("STATUS").AsInteger(pFilaintegoffline.Status());
+    vQry.ParamByName("TABELA").AsString(pFilaintegoffline.Tabela());
+    DataOuNulo(vQry.ParamByName("DATA_INCLUSAO"), pFilaintegoffline.Data_inclusao());
+    DataOuNulo(vQry.ParamByName("DATA_EXECUCAO"), pFilaintegoffline.Data_execucao());
+    vQry.ParamByName("MSG_ERRO").AsString(pFilaintegoffline.Msg_erro());
+    vQry.ExecSQL();
+  } catch (const std::exception& E) {
+    throw Exception(
+        std::string("Ocorreu um erro ao tentar inserir os dados da fila de integração. Motivo: ") +
+        E.what());
+  }
+  return true;
+}
+
+}  // namespace quenarde

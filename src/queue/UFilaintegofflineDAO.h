@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "persistence/UGenericDAO.h"
+#include "queue/UFilaintegoffline.h"
+
+namespace quenarde {
+
+class TConnection;
+
+// Queue status values of FILAINTEGOFFLINE.STATUS.
+enum TStatusFila { sfPendente = 0, sfIntegrado = 1, sfSincronizado = 2, sfFalhou = 3 };
+
+// Access to the queue table FILAINTEGOFFLINE through the generic operations,
+// plus the status write-back and the complete insert of a queue row.
+// pConexao belongs to the caller and must outlive this object; statements
+// run inside whatever transaction it has. One thread at a time.
+class TFilaintegofflineDAO : public TGenericDAO {
+ public:
+  static const TClassInfo& StaticClass();
+  const TClassInfo& ClassType() const override { return StaticClass(); }
+
+  explicit TFilaintegofflineDAO(TConnection& pConexao);
+
+  // pRetorna: the generated column handed back into the record ("ID").
+  bool Insere(TFilaintegoffline& pFilaintegoffline, const std::string& pRetorna);
+  bool InsereLista(const TColFilaintegoffline& pColFilaintegoffline);
+  bool Atualiza(TFilaintegoffline& pFilaintegoffline, const std::string& pCondicao);
+  std::unique_ptr<TFilaintegoffline> Retorna(const std::string& pCondicao);
+  // nullptr when no row matches.
+  std::unique_ptr<TColFilaintegoffline> RetornaLista(const std::string& pCondicao);
+  std::unique_ptr<TColFilaintegoffline> RetornaLista(int pLimite, const std::string& pCondicao);
+
+  // Writes STATUS, DATA_EXECUCAO (0 written as 30/12/1899, not NULL) and
+  // MSG_ERRO to the rows matching pCondicao (text appended after WHERE).
+  // Exception "Falha ao atualizar status: <cause>".
+  bool AtualizaStatus(const TFilaintegoffline& pFilaintegoffline, const std::string& pCondicao);
+  // Inserts the complete row (date-times of 0 as NULL). Exception "Ocorreu um
+  // erro ao tentar inserir os dados da fila de integração. Motivo: <cause>".
+  bool InsereFila(const TFilaintegoffline& pFilaintegoffline);
+};
+
+}  // namespace quenarde
