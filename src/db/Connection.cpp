@@ -157,9 +157,10 @@ void TConnection::ReleaseSavepoint(const std::string& Name) {
 int TConnection::ExecuteDirect(const std::string& Sql) {
   RequireConnected("ExecuteDirect");
   TStatus& vStatus = vState->Status;
+  const std::string vText = ToConnectionSql(*vState, Sql);
   TTransactionScope vScope(*vState);
   TRef<Firebird::IStatement> vStatement(vState->Attachment->prepare(
-      vStatus(), vScope.Get(), 0, Sql.c_str(), static_cast<unsigned>(vState->Params.Dialect), 0));
+      vStatus(), vScope.Get(), 0, vText.c_str(), static_cast<unsigned>(vState->Params.Dialect), 0));
   vStatus.Check(Sql);
   vStatement->execute(vStatus(), vScope.Get(), nullptr, nullptr, nullptr, nullptr);
   vStatus.Check(Sql);

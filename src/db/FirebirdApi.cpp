@@ -105,6 +105,15 @@ unsigned CharSetId(const std::string& Name) {
   return 127;  // CS_dynamic: the attachment's character set
 }
 
+std::string ToConnectionSql(const TConnectionState& State, const std::string& Sql) {
+  if (!State.Win1252) return Sql;
+  try {
+    return Utf8ToCp1252(Sql);
+  } catch (const EConvertError& E) {
+    throw EDatabaseError("Statement text: " + E.Message());
+  }
+}
+
 TRef<Firebird::ITransaction> StartFbTransaction(TConnectionState& State) {
   static constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                            isc_tpb_rec_version, isc_tpb_wait};

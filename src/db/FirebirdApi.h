@@ -90,6 +90,11 @@ struct TConnectionState {
   bool Win1252 = true;  // text is converted to/from Windows-1252
 };
 
+// Statement text in the connection's character set: literals such as
+// 'Conceição' must reach a WIN1252 attachment as Windows-1252 bytes.
+// EDatabaseError naming the character when the code page cannot hold it.
+std::string ToConnectionSql(const TConnectionState& State, const std::string& Sql);
+
 // The transaction parameter block: read committed, record version, wait.
 // Never empty (an empty one means SNAPSHOT).
 TRef<Firebird::ITransaction> StartFbTransaction(TConnectionState& State);

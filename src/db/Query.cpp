@@ -58,9 +58,10 @@ void TQuery::Prepare() {
   if (vSql.empty()) throw EDatabaseError("Prepare: the statement text is empty");
   TConnectionState& C = vConnection.State();
   TStatus& St = C.Status;
+  const std::string vText = ToConnectionSql(C, vSendSql);
   TTransactionScope vScope(C);
   TRef<Firebird::IStatement> vStatement(C.Attachment->prepare(
-      St(), vScope.Get(), 0, vSendSql.c_str(), static_cast<unsigned>(C.Params.Dialect),
+      St(), vScope.Get(), 0, vText.c_str(), static_cast<unsigned>(C.Params.Dialect),
       Firebird::IStatement::PREPARE_PREFETCH_METADATA));
   St.Check(vSql);
   auto& S = *vState;

@@ -50,6 +50,29 @@ TEST_F(QueryTest, AccentedTextRoundTripsAsWindows1252) {
                           "WHERE CODIGO = 3"));  // '€' is 0x80 in Windows-1252
 }
 
+// Literals inside the statement text are text too: they must arrive as
+// Windows-1252, through ExecuteDirect and through a prepared query alike.
+TEST_F(QueryTest, AccentedLiteralsInTheStatementTextAreWindows1252) {
+  vConn->ExecuteDirect("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'Conceição €')");
+  TQuery vQuery(*vConn);
+  vQuery.SetSQL("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:COD, 'Ação ‘x’')");
+  vQuery.ParamByName("COD").AsInteger(2);
+  vQuery.ExecSQL();
+  EXPECT_EQ("Conceição €|Ação ‘x’|", Scalar("SELECT LIST(NOME || '|', '') FROM "
+                                            "(SELECT NOME FROM CLIENTE ORDER BY CODIGO)"));
+  EXPECT_EQ("0", Scalar("SELECT COUNT(*) FROM CLIENTE WHERE CHAR_LENGTH(NOME) <> "
+                        "OCTET_LENGTH(NOME)"));
+  EXPECT_EQ("1", Scalar("SELECT COUNT(*) FROM CLIENTE WHERE NOME = 'Ação ‘x’'"));
+  try {
+    vConn->ExecuteDirect("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (3, '日本')");
+    FAIL() << "text Windows-1252 cannot hold was sent";
+  } catch (const EFirebirdError&) {
+    FAIL() << "must be refused before reaching the server";
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(std::string::npos, E.Message().find("Statement text")) << E.Message();
+  }
+}
+
 TEST_F(QueryTest, TextWindows1252CannotHoldIsAnErrorNamingTheParameter) {
   TQuery vQuery(*vConn);
   vQuery.SetSQL("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, :NOME_CLIENTE)");
