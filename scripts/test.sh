@@ -1,27 +1,42 @@
 #!/usr/bin/env bash
-# The test command: installs what is missing, builds, starts a Firebird server on
-# 127.0.0.1 (unless one is given), runs every test and stops the server it started.
+# The test command: installs what is missing, builds, starts a private Firebird
+# server on 127.0.0.1 (unless QUENARDE_TEST_FB_HOST and QUENARDE_TEST_FB_PASSWORD
+# name one already), runs every test and stops the server it started.
+# Extra arguments go to ctest (e.g. scripts/test.sh -L db).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${QUENARDE_BUILD_DIR:-$ROOT/build}"
 
 "$ROOT/scripts/install-deps.sh"
-QUENARDE_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh" -DQUENARDE_WERROR=ON
 
-state="$(mktemp -d /tmp/quenarde-fbserver.XXXXXX)"
+# A target that does not build must not hide the results of the others: keep
+# going, run what was built, and fail at the end.
+build_status=0
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DQUENARDE_WERROR=ON >/dev/null
+cmake --build "$BUILD" --parallel "$(nproc)" -- -k 0 || build_status=$?
+
+state="$(mktemp -d "${TMPDIR:-/tmp}/quenarde-fbserver.XXXXXX")"
 started=0
 cleanup() {
-  if [ "$started" = 1 ]; then "$ROOT/scripts/firebird-server.sh" stop "$state"; fi
+  if [ "$started" = 1 ]; then "$ROOT/scripts/firebird-server.sh" stop "$state" || true; fi
   rm -rf "$state"
 }
 trap cleanup EXIT
+trap 'exit 130' INT TERM
 
-if [ -z "${QUENARDE_TEST_FB_HOST:-}" ]; then
+if [ -z "${QUENARDE_TEST_FB_HOST:-}" ] || [ -z "${QUENARDE_TEST_FB_PASSWORD:-}" ]; then
   started=1
   server="$("$ROOT/scripts/firebird-server.sh" start "$state")"
   read -r host password <<<"$server"
   export QUENARDE_TEST_FB_HOST="$host" QUENARDE_TEST_FB_PASSWORD="$password"
+  echo "test: Firebird server for the tests on $host"
 fi
 
-cd "$BUILD"
-ctest --output-on-failure --parallel "$(nproc)" "$@"
+test_status=0
+(cd "$BUILD" && ctest --output-on-failure --parallel "$(nproc)" "$@") || test_status=$?
+
+if [ "$build_status" != 0 ]; then
+  echo "test: the build failed (status $build_status); see above" >&2
+  exit "$build_status"
+fi
+exit "$test_status"
