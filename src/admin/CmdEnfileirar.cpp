@@ -1,0 +1,143 @@
+// enfileirar: queues one row the way a producer does (row + FILA/<ID>.json).
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "admin/Command.h"
+#include "db/Connection.h"
+#include "db/Transaction.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/TextFile.h"
+#include "queue/RotinasComunsOffline.h"
+#include "queue/UFilaintegoffline.h"
+#include "queue/UFilaintegofflineDAO.h"
+
+namespace quenarde::admin {
+
+namespace {
+
+struct TArgsEnfileirar {
+  std::string Pasta, Filial, Maquina, Tabela, SQL, Acao;
+  int IdOrigem = 0;
+  std::vector<TCampo> Parametros;
+};
+
+// NOME:TIPO:VALOR; the value may itself hold ':'.
+bool LeParametro(const std::string& pTexto, TCampo& pCampo) {
+  const size_t vPrimeiro = pTexto.find(':');
+  if (vPrimeiro == std::string::npos || vPrimeiro == 0) return false;
+  const size_t vSegundo = pTexto.find(':', vPrimeiro + 1);
+  if (vSegundo == std::string::npos) return false;
+  pCampo.Setnome(pTexto.substr(0, vPrimeiro));
+  pCampo.Settipo(pTexto.substr(vPrimeiro + 1, vSegundo - vPrimeiro - 1));
+  pCampo.Setvalor(pTexto.substr(vSegundo + 1));
+  return TipoCampoValido(pCampo.tipo()) && pCampo.nome() != NomeCampoSQL;
+}
+
+bool LeArgsEnfileirar(const std::vector<std::string>& pArgs, TArgsEnfileirar& pSaida) {
+  for (size_t i = 0; i < pArgs.size(); i += 2) {
+    if (i + 1 >= pArgs.size()) return false;
+    const std::string& vOpcao = pArgs[i];
+    const std::string& vValor = pArgs[i + 1];
+    if (vOpcao == "--dir") {
+      pSaida.Pasta = vValor;
+    } else if (vOpcao == "--filial") {
+      pSaida.Filial = vValor;
+    } else if (vOpcao == "--maquina") {
+      pSaida.Maquina = vValor;
+    } else if (vOpcao == "--tabela") {
+      pSaida.Tabela = vValor;
+    } else if (vOpcao == "--sql") {
+      pSaida.SQL = vValor;
+    } else if (vOpcao == "--acao") {
+      pSaida.Acao = vValor;
+    } else if (vOpcao == "--id-origem") {
+      if (!TryStrToInt(vValor, pSaida.IdOrigem)) return false;
+    } else if (vOpcao == "--param") {
+      TCampo vCampo;
+      if (!LeParametro(vValor, vCampo)) return false;
+      pSaida.Parametros.push_back(vCampo);
+    } else {
+      return false;
+    }
+  }
+  return !pSaida.Pasta.empty() && !pSaida.Filial.empty() && !pSaida.Maquina.empty() &&
+         !pSaida.Tabela.empty() && !pSaida.SQL.empty();
+}
+
+std::string Script(const TArgsEnfileirar& pArgs) {
+  TColCampo vCampos;
+  auto vSQL = std::make_unique<TCampo>();
+  vSQL->Setnome(NomeCampoSQL);
+  vSQL->Settipo("S");
+  vSQL->Setvalor(pArgs.SQL);
+  vCampos.Adiciona(std::move(vSQL));
+  for (const TCampo& vParametro : pArgs.Parametros) {
+    vCampos.Adiciona(std::make_unique<TCampo>(vParametro));
+  }
+  return GeraScript(vCampos);
+}
+
+// Temporary file + rename: the engine never sees a half-written script.
+void GravaAtomico(const std::string& pCaminho, const std::string& pConteudo) {
+  const std::string vTemporario = pCaminho + ".tmp";
+  WriteBinaryFile(vTemporario, pConteudo);
+  if (std::rename(vTemporario.c_str(), pCaminho.c_str()) != 0) {
+    DeleteFile(vTemporario);
+    throw EFCreateError("Não foi possível gravar o script " + pCaminho);
+  }
+}
+
+// The row becomes visible (pending) only with the commit, after its file exists.
+int Enfileira(const TArgsEnfileirar& pArgs) {
+  TConnection vConexao;
+  AbreConexao(vConexao);
+  TTransaction vTransacao(vConexao);
+  TFilaintegoffline vLinha;
+  vLinha.SetId_origem(pArgs.IdOrigem);
+  vLinha.SetCodempresa(pArgs.Filial);
+  vLinha.SetMaquina(pArgs.Maquina);
+  vLinha.SetAcao(pArgs.Acao);
+  vLinha.SetStatus(sfPendente);
+  vLinha.SetTabela(pArgs.Tabela);
+  vLinha.SetData_inclusao(Now());
+  TFilaintegofflineDAO(vConexao).Insere(vLinha, "ID");
+
+  const std::string vCaminho = CaminhoScript(vLinha.Id());
+  ForceDirectories(ExtractFilePath(vCaminho));
+  GravaAtomico(vCaminho, Script(pArgs));
+  try {
+    vTransacao.Commit();
+  } catch (...) {
+    DeleteFile(vCaminho);
+    throw;
+  }
+  return vLinha.Id();
+}
+
+int Enfileirar(const std::vector<std::string>& pArgs) {
+  TArgsEnfileirar vArgs;
+  if (!LeArgsEnfileirar(pArgs, vArgs)) return UsageError("enfileirar");
+  OverrideExeDir(vArgs.Pasta);
+  int vCodigo = 0;
+  try {
+    std::cout << Enfileira(vArgs) << "\n";
+  } catch (const std::exception& E) {
+    std::cerr << E.what() << "\n";
+    vCodigo = 1;
+  }
+  ShutdownFirebird();
+  return vCodigo;
+}
+
+const bool vEnfileirarRegistrado =
+    RegisterCommand({"enfileirar",
+                     "enfileirar --dir PASTA --filial F --maquina M --tabela T --sql SQL "
+                     "[--param NOME:TIPO:VALOR]... [--acao A] [--id-origem N]",
+                     &Enfileirar});
+
+}  // namespace
+}  // namespace quenarde::admin

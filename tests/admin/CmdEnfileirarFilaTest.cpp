@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ExecutaAdmin.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "platform/TextFile.h"
+#include "queue/UFilaintegoffline.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde {
+namespace {
+
+using testadmin::ExecutaAdmin;
+using testadmin::GravaCaminhoIni;
+using testadmin::TPastaTemp;
+using testadmin::TResultado;
+
+int ContaLinhas(const test::TTempDatabase& pBanco) {
+  auto vConexao = pBanco.Connect();
+  TQuery vQry(*vConexao);
+  vQry.SetSQL("SELECT COUNT(*) FROM FILAINTEGOFFLINE");
+  vQry.Open();
+  return vQry.Fields(0).AsInteger();
+}
+
+class CmdEnfileirarTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('01', 'CX1')");
+    GravaCaminhoIni(vPasta.Caminho(), vBanco.Path(), "SYSDBA", "masterkey");
+  }
+  TResultado Enfileira(const std::string& pFilial, const std::string& pMaquina,
+                       std::vector<std::string> pExtras = {}) {
+    std::vector<std::string> vArgs = {"enfileirar",
+                                      "--dir",
+                                      vPasta.Caminho().string(),
+                                      "--filial",
+                                      pFilial,
+                                      "--maquina",
+                                      pMaquina,
+                                      "--tabela",
+                                      "CLIENTE",
+                                      "--sql",
+                                      "UPDATE CLIENTE SET NOME = :NOME WHERE ID = :ID"};
+    vArgs.insert(vArgs.end(), pExtras.begin(), pExtras.end());
+    return ExecutaAdmin(vArgs, vPasta.Caminho());
+  }
+
+  const test::TTempDatabase vBanco;
+  TPastaTemp vPasta{"admin-enfileirar"};
+  TPastaTemp vSaidas{"admin-enfileirar-saidas"};
+};
+
+TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
+  const TResultado r = Enfileira("01", "CX1",
+                                 {"--param", "NOME:S:Ana: a \"primeira\"", "--param", "ID:I:5",
+                                  "--acao", "U", "--id-origem", "77"});
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+  const int vId = std::stoi(r.Saida);
+  EXPECT_EQ(r.Saida, std::to_string(vId) + "\n");
+
+  const auto vArquivo = vPasta.Caminho() / "FILA" / (std::to_string(vId) + ".json");
+  ASSERT_TRUE(std::filesystem::exists(vArquivo));
+  EXPECT_FALSE(std::filesystem::exists(vArquivo.string() + ".tmp"));
+  RegistraClassesFila();
+  const auto vCampos = LeScript(ReadTextFile(vArquivo.string()), vId);
+  ASSERT_EQ(vCampos->Count(), 3);
+  EXPECT_EQ(vCampos->Retorna(0)->nome(), "SQLMORVANEOFFLINE");
+  EXPECT_EQ(vCampos->Retorna(0)->valor(), "UPDATE CLIENTE SET NOME = :NOME WHERE ID = :ID");
+  EXPECT_EQ(vCampos->Retorna(1)->nome(), "NOME");
+  EXPECT_EQ(vCampos->Retorna(1)->tipo(), "S");
+  EXPECT_EQ(vCampos->Retorna(1)->valor(), "Ana: a \"primeira\"");
+  EXPECT_EQ(vCampos->Retorna(2)->tipo(), "I");
+  EXPECT_EQ(vCampos->Retorna(2)->valor(), "5");
+
+  ASSERT_EQ(Enfileira("02", "CX9").Codigo, 0);
+  const int vFalhou = std::stoi(Enfileira("01", "CX1").Saida);
+  {
+    auto vConexao = vBanco.Connect();
+    vConexao->ExecuteDirect(
+        "UPDATE FILAINTEGOFFLINE SET STATUS = 3, MSG_ERRO = 'Script em branco.' "
+        "WHERE ID = " +
+        std::to_string(vFalhou));
+    TQuery vQry(*vConexao);
+    vQry.SetSQL("SELECT ID_ORIGEM, ACAO, STATUS, DATA_EXECUCAO FROM FILAINTEGOFFLINE WHERE ID = " +
+                std::to_string(vId));
+    vQry.Open();
+    EXPECT_EQ(vQry.FieldByName("ID_ORIGEM").AsInteger(), 77);
+    EXPECT_EQ(vQry.FieldByName("ACAO").AsString(), "U");
+    EXPECT_EQ(vQry.FieldByName("STATUS").AsInteger(), 0);
+    EXPECT_TRUE(vQry.FieldByName("DATA_EXECUCAO").IsNull());
+  }
+
+  const TResultado vFila =
+      ExecutaAdmin({"fila", "--dir", vPasta.Caminho().string()}, vSaidas.Caminho());
+  ASSERT_EQ(vFila.Codigo, 0) << vFila.Erro;
+  EXPECT_EQ(vFila.Saida,
+            "Status:\n"
+            "  0 pendente: 2\n"
+            "  1 integrado: 0\n"
+            "  2 sincronizado: 0\n"
+            "  3 falhou: 1\n"
+            "Pendentes por filial/máquina:\n"
+            "  01/CX1: 1\n"
+            "  02/CX9: 1 (fora de IGFMAQUINA: nunca processado)\n"
+            "Falhas:\n"
+            "  ID " +
+                std::to_string(vFalhou) + " 01/CX1 CLIENTE: Script em branco.\n");
+}
+
+TEST_F(CmdEnfileirarTest, ArgumentosRuinsNaoGravamNada) {
+  const std::vector<std::vector<std::string>> vCasos = {
+      {"--param", "ID:X:5"},    // unknown type code
+      {"--param", "ID:i:5"},    // codes are upper case
+      {"--param", "ID5"},       // no type
+      {"--param", "ID:I"},      // no value part
+      {"--param", ":S:valor"},  // no name
+      {"--id-origem", "dez"},  {"--param"}, {"--desconhecida", "x"},
+  };
+  for (const auto& vExtras : vCasos) {
+    const TResultado r = Enfileira("01", "CX1", vExtras);
+    SCOPED_TRACE(testing::PrintToString(vExtras));
+    EXPECT_EQ(r.Codigo, 2);
+    EXPECT_EQ(r.Erro.rfind("uso: quenarde-admin enfileirar --dir PASTA", 0), 0u) << r.Erro;
+  }
+  const TResultado vSemSQL = ExecutaAdmin({"enfileirar", "--dir", vPasta.Caminho().string(),
+                                           "--filial", "01", "--maquina", "CX1", "--tabela", "T"},
+                                          vPasta.Caminho());
+  EXPECT_EQ(vSemSQL.Codigo, 2);
+  EXPECT_EQ(ContaLinhas(vBanco), 0);
+  EXPECT_FALSE(std::filesystem::exists(vPasta.Caminho() / "FILA"));
+}
+
+}  // namespace
+}  // namespace quenarde
