@@ -1,0 +1,188 @@
+// Execution of one queue row: its script file, the statement, the typed
+// parameters, and the failure path (deadlock retry, failure marking).
+
+#include <exception>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "engine/ThreadFilaImpl.h"
+#include "infra/Util.Criptografia.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+#include "queue/UFilaintegoffline.h"
+
+namespace quenarde {
+
+namespace {
+
+constexpr int MaximoExecucoes = 5;
+constexpr const char* DataZero = "30.12.1899 00:00:00";
+
+bool TabelaDeSangria(const std::string& pTabela) {
+  const std::string vTabela = Trim(pTabela);
+  return vTabela == "SANGRIA" || vTabela == "ESPELHOSANGRIA";
+}
+
+}  // namespace
+
+void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTentativa) {
+  std::string vNomes;
+  std::string vValores;
+  std::string vMensagem;
+  try {
+    LogArquivo().Info(FonteThreadFila,
+                      "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
+                          ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
+                          ", Filial: " + pRegistro.Codempresa() + ", Máquina: " +
+                          pRegistro.Maquina() + ", Tabela: " + pRegistro.Tabela());
+    if (!vQryExecute) vQryExecute = std::make_unique<TQuery>(*vConexao);
+    std::unique_ptr<TColCampo> vCampos = LeScript(CarregaScript(pRegistro.Id()), pRegistro.Id());
+    int vTamanhoColuna = 0;
+    PreparaComando(LeComandoSQL(*vCampos, vTamanhoColuna));
+    VinculaParametros(pRegistro, *vCampos, vTamanhoColuna, vNomes, vValores);
+    vQryExecute->ExecSQL();
+    MarcaIntegrado(pRegistro);
+  } catch (const std::exception& E) {
+    vMensagem = E.what();
+  }
+  if (vQryExecute) vQryExecute->Close();
+  if (vMensagem.empty()) return;
+  // The retry runs after this execution released its working state.
+  if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores)) {
+    IntegraRegistro(pRegistro, pTentativa + 1);
+  }
+}
+
+std::string TThreadFila::TImpl::CarregaScript(int pId) {
+  std::string vCaminho;
+  try {
+    const std::string vPasta = DiretorioPrograma() + "FILA/";
+    if (!DirectoryExists(vPasta)) ForceDirectories(vPasta);
+    vCaminho = vPasta + IntToStr(pId) + ".json";
+    if (!FileExists(vCaminho)) throw Exception("Arquivo não encontrado.");
+    return ReadTextFile(vCaminho);
+  } catch (const std::exception& E) {
+    throw Exception("Erro ao carregar arquivo de script: " + vCaminho + " Motivo: " + E.what());
+  }
+}
+
+// The first "SQLMORVANEOFFLINE" entry holds the statement; a deletion of cash
+// withdrawals gets its code fitted first.
+std::string TThreadFila::TImpl::LeComandoSQL(TColCampo& pCampos, int& pTamanhoColuna) {
+  std::string vSQL;
+  for (int i = 0; i < pCampos.Count(); ++i) {
+    const TCampo* vCampo = pCampos.Retorna(i);
+    if (vCampo != nullptr && vCampo->nome() == NomeCampoSQL) {
+      vSQL = AjustaComandoCodSangria(vCampo->valor(), pTamanhoColuna);
+      break;
+    }
+  }
+  if (vSQL.empty()) throw Exception("Script em branco.");
+  return vSQL;
+}
+
+// Same text as the previous row: keep the prepared statement. Its parameters are
+// cleared all the same, so that one the new row does not bind is NULL, not the
+// previous row's value.
+void TThreadFila::TImpl::PreparaComando(const std::string& pSQL) {
+  if (vQryExecute->SQL() == pSQL) {
+    LogArquivo().Info(FonteThreadFila, "Reaproveitando SQL... ");
+    vQryExecute->ClearParams();
+    return;
+  }
+  vQryExecute = std::make_unique<TQuery>(*vConexao);
+  vQryExecute->SetSQL(pSQL);
+}
+
+void TThreadFila::TImpl::VinculaParametros(const TFilaintegoffline& pRegistro, TColCampo& pCampos,
+                                           int& pTamanhoColuna, std::string& pNomes,
+                                           std::string& pValores) {
+  for (int i = 0; i < pCampos.Count(); ++i) {
+    TCampo* vCampo = pCampos.Retorna(i);
+    if (vCampo == nullptr || vCampo->nome() == NomeCampoSQL) continue;
+    if (TabelaDeSangria(pRegistro.Tabela()) && Trim(vCampo->nome()) == "CODSANGRIA") {
+      AjustaParametroCodSangria(pRegistro.Tabela(), *vCampo, pTamanhoColuna);
+    }
+    VinculaParametro(*vCampo, pNomes, pValores);
+  }
+}
+
+void TThreadFila::TImpl::VinculaParametro(const TCampo& pCampo, std::string& pNomes,
+                                          std::string& pValores) {
+  const std::string& vTipo = pCampo.tipo();
+  const std::string& vValor = pCampo.valor();
+  if (vTipo == "S" || vTipo == "C") {
+    vQryExecute->ParamByName(pCampo.nome()).AsString(vValor);
+    pValores += QuotedStr(vValor) + ", ";
+  } else if (vTipo == "D") {
+    TParam& vParam = vQryExecute->ParamByName(pCampo.nome());
+    if (vValor == DataZero || vValor.empty()) {
+      vParam.Clear();
+    } else {
+      try {
+        vParam.AsString(vValor);
+      } catch (const std::exception&) {
+        vParam.Clear();
+      }
+    }
+    pValores += QuotedStr(vValor) + ", ";
+  } else if (vTipo == "F") {
+    double vNumero = 0;
+    if (!TryStrToFloat(vValor, vNumero)) vNumero = 0;
+    vQryExecute->ParamByName(pCampo.nome()).AsFloat(vNumero);
+    pValores += vValor + ", ";
+  } else if (vTipo == "I") {
+    int vNumero = 0;
+    if (!TryStrToInt(vValor, vNumero)) vNumero = 0;
+    vQryExecute->ParamByName(pCampo.nome()).AsInteger(vNumero);
+    pValores += vValor + ", ";
+  } else if (vTipo == "B") {
+    vQryExecute->ParamByName(pCampo.nome()).AsBlob(Utf8ToAnsi(vValor));
+    pValores += QuotedStr(vValor) + ", ";
+  } else if (vTipo == "BI") {
+    vQryExecute->ParamByName(pCampo.nome()).AsBlob(TCriptografia::get().DecriptaBase64(vValor));
+    pValores += QuotedStr(vValor) + ", ";
+  } else {
+    return;
+  }
+  pNomes += ", " + pCampo.nome();
+}
+
+void TThreadFila::TImpl::MarcaIntegrado(TFilaintegoffline& pRegistro) {
+  pRegistro.SetStatus(1);
+  pRegistro.SetData_execucao(Now());
+  pRegistro.SetMsg_erro("");
+  vPendenciasConcluidas.push_back(&pRegistro);
+  LogArquivo().Info(FonteThreadFila,
+                    "Registro de ID " + IntToStr(pRegistro.Id()) + " integrado com sucesso.");
+}
+
+bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa,
+                                    const std::string& pMensagem, const std::string& pNomes,
+                                    const std::string& pValores) {
+  const bool vDeadlock = UpperCase(pMensagem).find("DEADLOCK") != std::string::npos;
+  if (vDeadlock && pTentativa + 1 < MaximoExecucoes) {
+    LogArquivo().Info(FonteThreadFila, "Erro de DeadLock ao executar Script [" +
+                                           pRegistro.Script() + "] do id [" +
+                                           IntToStr(pRegistro.Id()) + "]. Tentando novamente.");
+    return true;
+  }
+  LogArquivo().Info(FonteThreadFila, "Registro de ID " + IntToStr(pRegistro.Id()) +
+                                         " executado com erro. Dados utilizados: \r" + pNomes +
+                                         "\r" + pValores);
+  pRegistro.SetStatus(3);
+  pRegistro.SetMsg_erro(pMensagem);
+  if (!vDeadlock) GravaIntegErro(pRegistro.Codempresa(), pMensagem, pRegistro.Maquina());
+  LogArquivo().Erro(FonteThreadFila, "Integração do registro de ID " + IntToStr(pRegistro.Id()) +
+                                         " falhou: " + "\r" + "Tabela: " + pRegistro.Tabela() +
+                                         "\r" + "Filial Origem: " + pRegistro.Codempresa() + "\r" +
+                                         "Maquina ORigem: " + pRegistro.Maquina() + "\r" +
+                                         "Motivo: " + pMensagem);
+  return false;
+}
+
+}  // namespace quenarde

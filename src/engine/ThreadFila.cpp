@@ -1,0 +1,233 @@
+#include "engine/ThreadFila.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "engine/ThreadFilaImpl.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "queue/RotinasComunsOffline.h"
+#include "queue/UFilaintegoffline.h"
+#include "queue/UFilaintegofflineDAO.h"
+
+namespace quenarde {
+
+namespace {
+
+constexpr int LimitePorPar = 50;
+// Each row runs inside this savepoint of its pair's transaction, so that a row
+// whose status cannot be written back is undone alone and stays pending.
+constexpr const char* SavepointRegistro = "QNV_REGISTRO";
+
+}  // namespace
+
+std::string QuotedStr(const std::string& pTexto) {
+  std::string vResultado = "'";
+  for (const char c : pTexto) {
+    vResultado += c;
+    if (c == '\'') vResultado += '\'';
+  }
+  return vResultado + "'";
+}
+
+// ---- TThreadFila ----
+
+TThreadFila::TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias)
+    : vImpl(std::make_unique<TImpl>(std::move(pPendencias))) {}
+
+TThreadFila::~TThreadFila() {
+  if (vThread.joinable()) vThread.join();
+}
+
+void TThreadFila::OnTerminate(TNotificacao pNotificacao) { vNotificacao = std::move(pNotificacao); }
+
+void TThreadFila::Start() {
+  vThread = std::thread([this] {
+    Execute();
+    if (vNotificacao) vNotificacao(this);
+  });
+}
+
+void TThreadFila::Execute() {
+  if (vImpl) {
+    vImpl->Execute(vResultado);
+    vImpl.reset();
+  }
+  vTerminou.store(true);
+}
+
+// ---- The pass ----
+
+TThreadFila::TImpl::TImpl(std::unique_ptr<TColFilaintegoffline> pPendencias)
+    : vConexao(std::make_unique<TConnection>()), vPendencias(std::move(pPendencias)) {
+  AbreConexao(*vConexao);
+}
+
+TThreadFila::TImpl::~TImpl() { LiberaRecursos(); }
+
+void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
+  LogArquivo().Info(FonteThreadFila, "Iniciando Thread de Integração da Fila");
+  try {
+    const std::vector<TPar> vPares = RetornaPares();
+    if (!vPares.empty()) {
+      for (const TPar& vPar : vPares) IntegraPar(vPar, pResultado);
+      IniciaTransacao();
+      ExcluiRegistrosSincronizados();
+      ConfirmaTransacao();
+    }
+  } catch (const std::exception& E) {
+    CancelaAposFalhaCritica();
+    LogArquivo().Erro(FonteThreadFila, std::string("FALHA CRITICA: ") + E.what());
+    pResultado.FalhaCritica = true;
+    pResultado.MensagemFalha = E.what();
+  }
+  LiberaRecursos();
+}
+
+// The pairs are read whole before the first pair's transaction starts, in the
+// order the database gives them.
+std::vector<TThreadFila::TImpl::TPar> TThreadFila::TImpl::RetornaPares() {
+  std::vector<TPar> vPares;
+  TQuery vQry(*vConexao);
+  vQry.SetSQL(" SELECT MAQUINA, MAQUINAECF FROM IGFMAQUINA ");
+  vQry.Open();
+  while (!vQry.Eof()) {
+    vPares.push_back({Trim(vQry.FieldByName("MAQUINA").AsString()),
+                      Trim(vQry.FieldByName("MAQUINAECF").AsString())});
+    vQry.Next();
+  }
+  vQry.Close();
+  return vPares;
+}
+
+void TThreadFila::TImpl::IntegraPar(const TPar& pPar, TResultadoPassagem& pResultado) {
+  IniciaTransacao();
+  LogArquivo().Info(FonteThreadFila, "Verificando registros na fila para Filial/Maquina: " +
+                                         pPar.Filial + ":" + pPar.Maquina);
+  const int vQuantidade = RetornaPendencias(pPar.Filial, pPar.Maquina);
+  if (vQuantidade > 0) {
+    LogArquivo().Info(FonteThreadFila, "Integrando " + IntToStr(vQuantidade) +
+                                           " registros na fila para Filial/Maquina: " +
+                                           pPar.Filial + ":" + pPar.Maquina);
+    pResultado.RegistrosTrabalhados += vQuantidade;
+    for (int i = 0; i < vPendencias->Count(); ++i) {
+      IntegraPendencia(*vPendencias->Retorna(i), pResultado);
+    }
+    GravaSincronizacao(pPar.Filial, pPar.Maquina);
+  }
+  ConfirmaTransacao();
+  ExcluiArquivosConcluidos();
+  vPendencias.reset();
+}
+
+void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
+                                          TResultadoPassagem& pResultado) {
+  vConexao->Savepoint(SavepointRegistro);
+  IntegraRegistro(pRegistro, 0);
+  if (AtualizaStatusRegistro(pRegistro)) {
+    vConexao->ReleaseSavepoint(SavepointRegistro);
+    if (pRegistro.Status() == 1) {
+      ++pResultado.Integrados;
+    } else {
+      ++pResultado.Falhados;
+    }
+    return;
+  }
+  // Its effects must not be committed while the row stays pending: undo them and keep its file.
+  vConexao->RollbackToSavepoint(SavepointRegistro);
+  vConexao->ReleaseSavepoint(SavepointRegistro);
+  std::erase(vPendenciasConcluidas, &pRegistro);
+  LogArquivo().Erro(FonteThreadFila, "Registro de ID " + IntToStr(pRegistro.Id()) +
+                                         " desfeito: continua pendente para a próxima passagem.");
+}
+
+int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std::string& pMaquina) {
+  const std::string vCondicao = "CODEMPRESA = " + QuotedStr(pFilial) + " AND " + " MAQUINA = " +
+                                QuotedStr(pMaquina) + " AND " + " STATUS = 0" + " ORDER BY ID ";
+  TFilaintegofflineDAO vDAO(*vConexao);
+  vPendencias = vDAO.RetornaLista(LimitePorPar, vCondicao);
+  return vPendencias ? vPendencias->Count() : 0;
+}
+
+bool TThreadFila::TImpl::AtualizaStatusRegistro(TFilaintegoffline& pRegistro) {
+  try {
+    TFilaintegofflineDAO vDAO(*vConexao);
+    vDAO.AtualizaStatus(pRegistro, " ID = " + IntToStr(pRegistro.Id()));
+    return true;
+  } catch (const std::exception& E) {
+    LogArquivo().Erro(FonteThreadFila,
+                      std::string("Falha na atualização do registro na fila: ") + E.what());
+    return false;
+  }
+}
+
+bool TThreadFila::TImpl::IniciaTransacao() {
+  if (vConexao->InTransaction()) return true;
+  try {
+    vConexao->StartTransaction();
+  } catch (const std::exception& E) {
+    throw Exception(std::string("Não foi possível iniciar a transação. \r\n") + E.what());
+  }
+  return true;
+}
+
+bool TThreadFila::TImpl::ConfirmaTransacao() {
+  if (!vConexao->InTransaction()) return true;
+  try {
+    vConexao->Commit();
+  } catch (const std::exception& E) {
+    throw Exception(std::string("Não foi possível confirmar a transação. \r\n") + E.what());
+  }
+  return true;
+}
+
+bool TThreadFila::TImpl::CancelaTransacao() {
+  if (!vConexao->InTransaction()) return true;
+  try {
+    vConexao->Rollback();
+  } catch (const std::exception& E) {
+    throw Exception(std::string("Não foi possível cancelar a transação. \r\n") + E.what());
+  }
+  return true;
+}
+
+// A roll-back that fails after a critical failure is logged too, not lost.
+void TThreadFila::TImpl::CancelaAposFalhaCritica() {
+  try {
+    CancelaTransacao();
+  } catch (const std::exception& E) {
+    LogArquivo().Erro(FonteThreadFila, std::string("FALHA CRITICA: ") + E.what());
+  }
+  vPendenciasConcluidas.clear();
+}
+
+std::string TThreadFila::TImpl::DiretorioPrograma() const { return ExeDir(); }
+
+void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
+  const std::string vPasta = DiretorioPrograma() + "FILA/";
+  if (!DirectoryExists(vPasta) || vPendenciasConcluidas.empty()) return;
+  for (const TFilaintegoffline* vRegistro : vPendenciasConcluidas) {
+    const std::string vArquivo = vPasta + IntToStr(vRegistro->Id()) + ".json";
+    if (FileExists(vArquivo)) DeleteFile(vArquivo);
+  }
+  vPendenciasConcluidas.clear();
+}
+
+void TThreadFila::TImpl::LiberaRecursos() {
+  if (vQryExecute) {
+    vQryExecute->Close();
+    vQryExecute.reset();
+  }
+  vPendenciasConcluidas.clear();
+  vPendencias.reset();
+  if (vConexao) {
+    vConexao->Close();
+    vConexao.reset();
+  }
+}
+
+}  // namespace quenarde

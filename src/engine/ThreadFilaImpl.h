@@ -1,0 +1,83 @@
+#pragma once
+
+// Private to the engine: the worker's state and steps, shared by the engine's .cpp files.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ThreadFila.h"
+#include "platform/Exceptions.h"
+
+namespace quenarde {
+
+class TCampo;
+class TColCampo;
+
+class TThreadFila::TImpl {
+public:
+  // Opens the worker's connection; raises what AbreConexao raises.
+  explicit TImpl(std::unique_ptr<TColFilaintegoffline> pPendencias);
+  ~TImpl();
+
+  void Execute(TResultadoPassagem& pResultado);
+
+private:
+  struct TPar {
+    std::string Filial;
+    std::string Maquina;
+  };
+
+  // The pass.
+  std::vector<TPar> RetornaPares();
+  void IntegraPar(const TPar& pPar, TResultadoPassagem& pResultado);
+  void IntegraPendencia(TFilaintegoffline& pRegistro, TResultadoPassagem& pResultado);
+  int RetornaPendencias(const std::string& pFilial, const std::string& pMaquina);
+  bool AtualizaStatusRegistro(TFilaintegoffline& pRegistro);
+  bool IniciaTransacao();
+  bool ConfirmaTransacao();
+  bool CancelaTransacao();
+  void CancelaAposFalhaCritica();
+  std::string DiretorioPrograma() const;
+  void ExcluiArquivosConcluidos();
+  void LiberaRecursos();
+
+  // One row.
+  void IntegraRegistro(TFilaintegoffline& pRegistro, int pTentativa);
+  std::string CarregaScript(int pId);
+  std::string LeComandoSQL(TColCampo& pCampos, int& pTamanhoColuna);
+  void PreparaComando(const std::string& pSQL);
+  void VinculaParametros(const TFilaintegoffline& pRegistro, TColCampo& pCampos,
+                         int& pTamanhoColuna, std::string& pNomes, std::string& pValores);
+  void VinculaParametro(const TCampo& pCampo, std::string& pNomes, std::string& pValores);
+  void MarcaIntegrado(TFilaintegoffline& pRegistro);
+  // Returns true when the row is to be executed again (deadlock under the limit).
+  bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
+                  const std::string& pNomes, const std::string& pValores);
+  void GravaIntegErro(const std::string& pCodEmpresa, const std::string& pMensagem,
+                      const std::string& pMaquina);
+
+  // CODSANGRIA fitting.
+  std::string AjustaComandoCodSangria(const std::string& pSQL, int& pTamanhoColuna);
+  void AjustaParametroCodSangria(const std::string& pTabela, TCampo& pCampo, int& pTamanhoColuna);
+  int TamanhoColuna(const std::string& pTabela, const std::string& pColuna, int pAtual);
+
+  // Synchronisation and purge.
+  void GravaSincronizacao(const std::string& pFilial, const std::string& pMaquina);
+  void GravaIntegMaquina(const std::string& pFilial, const std::vector<std::string>& pOutrosPares,
+                         const std::string& pMaquina);
+  void ExcluiRegistrosSincronizados();
+
+  std::unique_ptr<TConnection> vConexao;
+  std::unique_ptr<TColFilaintegoffline> vPendencias;
+  std::vector<TFilaintegoffline*> vPendenciasConcluidas;  // rows owned by vPendencias
+  std::unique_ptr<TQuery> vQryExecute;
+};
+
+// Source column of the worker's log lines.
+inline constexpr const char* FonteThreadFila = "TThreadFila";
+
+// Text in single quotes with inner single quotes doubled.
+std::string QuotedStr(const std::string& pTexto);
+
+}  // namespace quenarde

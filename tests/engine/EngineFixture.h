@@ -1,0 +1,103 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "engine/ThreadFila.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "platform/TextFile.h"
+#include "queue/UFilaintegoffline.h"
+#include "support/Instalacao.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde::test {
+
+// A store database from the fixture, an installation folder pointing at it,
+// and the log lines written since the test began.
+class EngineTest : public ::testing::Test {
+ protected:
+  EngineTest() : vInstalacao(vBanco), vConexao(vBanco.Connect()) {
+    RegistraClassesFila();
+    LogArquivo().Flush();
+    vInicioLog = TamanhoLog();
+  }
+
+  TResultadoPassagem Passagem() {
+    TThreadFila vThread;
+    vThread.Execute();
+    return vThread.Resultado();
+  }
+
+  void Par(const std::string& pFilial, const std::string& pMaquina) {
+    Executa("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('" + pFilial + "', '" +
+            pMaquina + "')");
+  }
+
+  int Enfileira(const std::string& pTabela, const std::string& pSQL,
+                const std::vector<TEntrada>& pEntradas = {}, const std::string& pFilial = "01",
+                const std::string& pMaquina = "CX1") {
+    return vInstalacao.Enfileira(pFilial, pMaquina, pTabela, pSQL, pEntradas);
+  }
+
+  void Executa(const std::string& pSQL) { vConexao->ExecuteDirect(pSQL); }
+
+  std::string Valor(const std::string& pSQL) {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL(pSQL);
+    vQry.Open();
+    const std::string vValor = vQry.Eof() ? "<nenhuma linha>"
+                               : vQry.Fields(0).IsNull() ? "<null>"
+                                                         : vQry.Fields(0).AsString();
+    vQry.Close();
+    return vValor;
+  }
+  int Inteiro(const std::string& pSQL) { return std::stoi(Valor(pSQL)); }
+  int Status(int pId) {
+    return Inteiro("SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = " + std::to_string(pId));
+  }
+  std::string MsgErro(int pId) {
+    return Valor("SELECT MSG_ERRO FROM FILAINTEGOFFLINE WHERE ID = " + std::to_string(pId));
+  }
+  bool TemScript(int pId) { return FileExists(vInstalacao.ArquivoFila(pId)); }
+
+  // Log text written since the test began (UTF-8).
+  std::string Log() {
+    LogArquivo().Flush();
+    const std::string vBytes = FileExists(LogArquivo().NomeLog())
+                                   ? ReadBinaryFile(LogArquivo().NomeLog())
+                                   : std::string();
+    return Cp1252ToUtf8(vBytes.substr(std::min(vInicioLog, vBytes.size())));
+  }
+  int Ocorrencias(const std::string& pTexto) {
+    const std::string vLog = Log();
+    int vTotal = 0;
+    for (std::size_t p = vLog.find(pTexto); p != std::string::npos;
+         p = vLog.find(pTexto, p + 1)) {
+      ++vTotal;
+    }
+    return vTotal;
+  }
+
+  // The process log lives beside the test program, not in the (temporary) installation.
+  bool vLogCriado = (LogArquivo(), true);
+  TTempDatabase vBanco;
+  TInstalacao vInstalacao;
+  std::unique_ptr<TConnection> vConexao;
+
+ private:
+  std::size_t TamanhoLog() {
+    const std::string vNome = LogArquivo().NomeLog();
+    return FileExists(vNome) ? ReadBinaryFile(vNome).size() : 0;
+  }
+  std::size_t vInicioLog = 0;
+};
+
+}  // namespace quenarde::test
