@@ -58,7 +58,8 @@ TEST_F(DMFilaIntegracaoTest, FalhaAoAbrirOBancoDeixaOAgendadorOcioso) {
 TEST_F(DMFilaIntegracaoTest, QuantidadePendenteContaLinhasSemDataDeExecucao) {
   Par("01", "CX1");
   for (int i = 1; i <= 3; ++i) {
-    Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (" + std::to_string(i) + ", 'x')");
+    Enfileira("CLIENTE",
+              "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (" + std::to_string(i) + ", 'x')");
   }
   Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'dup')");
   EXPECT_EQ(vFila.RetornaQtdPendente(), 4);

@@ -60,17 +60,26 @@ class TXcb {
     if (vBiblioteca != nullptr) dlclose(vBiblioteca);
   }
   bool Ok() const { return vOk; }
+  const std::string& UltimoErro() const { return vUltimoErro; }
 
   QImage Captura(xcb_window_t pJanela, int pLargura, int pAltura) {
+    xcb_generic_error_t* vErro = nullptr;
     xcb_get_image_reply_t* vResposta = get_image_reply(
         vConexao,
         get_image(vConexao, XCB_IMAGE_FORMAT_Z_PIXMAP, pJanela, 0, 0,
                   static_cast<uint16_t>(pLargura), static_cast<uint16_t>(pAltura), ~0u),
-        nullptr);
-    if (vResposta == nullptr) return {};
+        &vErro);
+    if (vResposta == nullptr) {
+      vUltimoErro = vErro != nullptr ? "X error " + std::to_string(vErro->error_code) : "no reply";
+      std::free(vErro);
+      return {};
+    }
     QImage vImagem;
     if (get_image_data_length(vResposta) >= pLargura * pAltura * 4) {
       vImagem = QImage(get_image_data(vResposta), pLargura, pAltura, QImage::Format_RGB32).copy();
+    } else {
+      vUltimoErro = "depth " + std::to_string(vResposta->depth) + ", " +
+                    std::to_string(get_image_data_length(vResposta)) + " bytes";
     }
     std::free(vResposta);
     return vImagem;
@@ -108,6 +117,7 @@ class TXcb {
   }
 
   void* vBiblioteca = nullptr;
+  std::string vUltimoErro;
   bool vOk = true;
   xcb_connection_t* vConexao = nullptr;
   decltype(xcb_connect)* connect = nullptr;
@@ -135,6 +145,7 @@ std::optional<TInfoJanela> ProcuraJanela(const TInstalacao& pPasta, const std::s
       "xwininfo -display " + pDisplay + " -name Quenarde > " + vSaida + " 2>/dev/null";
   if (std::system(vComando.c_str()) != 0) return std::nullopt;
   const std::string vTexto = test::LeArquivo(vSaida);
+  if (vTexto.find("IsViewable") == std::string::npos) return std::nullopt;  // not mapped yet
   std::smatch vId, vLargura, vAltura;
   if (!std::regex_search(vTexto, vId, std::regex("Window id: (0x[0-9a-f]+)")) ||
       !std::regex_search(vTexto, vLargura, std::regex("Width: ([0-9]+)")) ||
@@ -158,7 +169,7 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
 
   // -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
   TProcesso vServidorX("/usr/bin/Xvfb",
-                       {"-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp"}, {},
+                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
                        vInstalacao.Arquivo("xvfb.out"), vInstalacao.Arquivo("xvfb.err"));
   ASSERT_TRUE(test::Aguarda(
       [&] {
@@ -189,7 +200,7 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
   // The first count shows "1"; give the window a moment to paint it.
   std::this_thread::sleep_for(500ms);
   const QImage vImagem = vX.Captura(vJanela->Id, vJanela->Largura, vJanela->Altura);
-  ASSERT_FALSE(vImagem.isNull());
+  ASSERT_FALSE(vImagem.isNull()) << vX.UltimoErro();
   std::filesystem::create_directories(QUENARDE_BINARY_DIR "/test-artifacts");
   EXPECT_TRUE(vImagem.save(QUENARDE_BINARY_DIR "/test-artifacts/quenarde-janela.png"));
 

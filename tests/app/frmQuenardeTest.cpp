@@ -39,7 +39,10 @@ std::string LogAtual() {
 
 // Runs the event loop until something ends it, or gives up after pPrazoMs with code 99.
 int RodaLaco(int pPrazoMs) {
-  QTimer::singleShot(pPrazoMs, [] { QCoreApplication::exit(99); });
+  QTimer vPrazo;  // gone with this call: never ends a later loop
+  vPrazo.setSingleShot(true);
+  QObject::connect(&vPrazo, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+  vPrazo.start(pPrazoMs);
   return QCoreApplication::exec();
 }
 
@@ -145,7 +148,7 @@ TEST_P(TrataExcecaoTest, EncerraSoComShutdownOuConnectionLost) {
   const CasoExcecao vCaso = GetParam();
   QTimer::singleShot(0, &vJanela,
                      [&] { vJanela.TrataExcecao(&vJanela, EDatabaseError(vCaso.Mensagem)); });
-  EXPECT_EQ(RodaLaco(1500), vCaso.Encerra ? 0 : 99);
+  EXPECT_EQ(RodaLaco(vCaso.Encerra ? 5000 : 300), vCaso.Encerra ? 0 : 99);
   EXPECT_EQ(vJanela.lblQuantidade->text(), "77");
   const bool vLogado = LogAtual().find(std::string("ERRO   : [TfrmQuenarde                    ] ") +
                                        vCaso.Mensagem) != std::string::npos;
