@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "db/Connection.h"
+#include "db/DatabaseError.h"
+#include "db/Query.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde::test {
+namespace {
+
+// The embedded engine needs a lock folder it can write; the default
+// /tmp/firebird belongs to the firebird group. The layer picks a private one
+// unless the environment already names one.
+TEST(ConnectionTest, EmbeddedEngineGetsAWritableLockFolder) {
+  const char* vBefore = std::getenv("FIREBIRD_LOCK");
+  const std::string vGiven = vBefore != nullptr ? vBefore : "";
+  TTempDatabase vDb;
+  auto vConnection = vDb.Connect();
+  const char* vAfter = std::getenv("FIREBIRD_LOCK");
+  ASSERT_NE(nullptr, vAfter);
+  if (!vGiven.empty()) {
+    EXPECT_EQ(vGiven, vAfter);
+  } else {
+    EXPECT_NE(std::string::npos, std::string(vAfter).find("quenarde-fb-lock-")) << vAfter;
+  }
+  struct stat vInfo {};
+  ASSERT_EQ(0, ::stat(vAfter, &vInfo)) << vAfter;
+  EXPECT_TRUE(S_ISDIR(vInfo.st_mode));
+}
+
+TEST(ConnectionTest, OpenCloseAndMisuse) {
+  TTempDatabase vDb;
+  TConnection vConnection;
+  EXPECT_FALSE(vConnection.Connected());
+  vConnection.Open(vDb.Params());
+  EXPECT_TRUE(vConnection.Connected());
+  EXPECT_EQ(vDb.Path(), vConnection.Params().Database);
+  EXPECT_THROW(vConnection.Open(vDb.Params()), EDatabaseError);  // already open
+  vConnection.StartTransaction();
+  vConnection.Close();  // rolls back, never throws
+  EXPECT_FALSE(vConnection.InTransaction());
+  EXPECT_FALSE(vConnection.Connected());
+
+  TConnectionParams vMissing = vDb.Params();
+  vMissing.Database = vDb.Folder() + "/nao-existe.fdb";
+  try {
+    vConnection.Open(vMissing);
+    FAIL() << "opened a missing database";
+  } catch (const EFirebirdError& E) {
+    EXPECT_NE(std::string::npos, E.Message().find("nao-existe.fdb")) << E.Message();
+  }
+  EXPECT_THROW(TConnection::CreateDatabase(vDb.Params()), EFirebirdError);  // exists already
+}
+
+// Queries outlive a Close of their connection: their statements are freed
+// and they prepare again once the connection is open again.
+TEST(ConnectionTest, QueriesSurviveReconnection) {
+  TTempDatabase vDb;
+  TConnection vConnection;
+  vConnection.Open(vDb.Params());
+  TQuery vQuery(vConnection);
+  vQuery.SetSQL("SELECT COUNT(*) AS N FROM RDB$DATABASE WHERE 1 = :UM");
+  vQuery.ParamByName("UM").AsInteger(1);
+  vQuery.Open();
+  vConnection.Close();
+  EXPECT_FALSE(vQuery.Active());
+  EXPECT_FALSE(vQuery.Prepared());
+  EXPECT_THROW(vQuery.Open(), EDatabaseError);
+  vConnection.Open(vDb.Params());
+  vQuery.Open();
+  EXPECT_EQ(1, vQuery.FieldByName("N").AsInteger());
+}
+
+}  // namespace
+}  // namespace quenarde::test
