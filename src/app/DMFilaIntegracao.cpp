@@ -1,0 +1,137 @@
+#include "app/DMFilaIntegracao.h"
+
+#include <exception>
+#include <mutex>
+#include <vector>
+
+#include "db/Connection.h"
+#include "engine/ThreadFila.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/Format.h"
+#include "platform/Variant.h"
+#include "queue/RotinasComunsOffline.h"
+#include "queue/UFilaintegoffline.h"
+#include "queue/UFilaintegofflineDAO.h"
+
+namespace quenarde {
+
+namespace {
+
+std::string Quoted(const std::string& pTexto) {
+  std::string vResultado = "'";
+  for (const char c : pTexto) {
+    vResultado += c;
+    if (c == '\'') vResultado += '\'';
+  }
+  return vResultado + "'";
+}
+
+// Default delivery: end notifications wait here until the next tick on the
+// driving thread.
+struct TEntregasPendentes {
+  std::mutex vTrava;
+  std::vector<TDMFilaIntegracao::TTarefa> vTarefas;
+
+  void Adiciona(TDMFilaIntegracao::TTarefa pTarefa) {
+    const std::lock_guard vGuarda(vTrava);
+    vTarefas.push_back(std::move(pTarefa));
+  }
+  std::vector<TDMFilaIntegracao::TTarefa> Retira() {
+    const std::lock_guard vGuarda(vTrava);
+    return std::exchange(vTarefas, {});
+  }
+};
+
+TEntregasPendentes& EntregasPendentes() {
+  static TEntregasPendentes vEntregas;
+  return vEntregas;
+}
+
+}  // namespace
+
+TDMFilaIntegracao& TDMFilaIntegracao::getFilaIntegracao() {
+  static TDMFilaIntegracao vInstancia;
+  return vInstancia;
+}
+
+TDMFilaIntegracao::TDMFilaIntegracao() { DataModuleCreate(); }
+
+TDMFilaIntegracao::~TDMFilaIntegracao() = default;
+
+void TDMFilaIntegracao::DataModuleCreate() {
+  vThread.reset();
+  vEntrega = [](TTarefa pTarefa) { EntregasPendentes().Adiciona(std::move(pTarefa)); };
+}
+
+void TDMFilaIntegracao::DefineEntrega(TEntrega pEntrega) {
+  if (pEntrega) {
+    vEntrega = std::move(pEntrega);
+  } else {
+    DataModuleCreate();
+  }
+}
+
+int TDMFilaIntegracao::RetornaQtdPendente() {
+  TConnection vConexao;
+  AbreConexao(vConexao);
+  TFilaintegofflineDAO vDAO(vConexao);
+  return vDAO.RetornaCampoDefault(" DATA_EXECUCAO IS NULL ", "COUNT(ID) AS NUMREGISTROS", 0)
+      .AsInteger();
+}
+
+bool TDMFilaIntegracao::IncluiRegistroFila(TConnection& pConexao, TFilaintegoffline& pRegistro) {
+  TFilaintegofflineDAO vDAO(pConexao);
+  vDAO.Insere(pRegistro, "ID");
+  return true;
+}
+
+bool TDMFilaIntegracao::VerificaRegistroFila(TConnection& pConexao,
+                                             const TFilaintegoffline& pRegistro) {
+  TFilaintegofflineDAO vDAO(pConexao);
+  return vDAO.Existe(" ID_ORIGEM = " + IntToStr(pRegistro.Id_origem()) + " AND " +
+                     " CODEMPRESA = " + Quoted(pRegistro.Codempresa()) + " AND " +
+                     " MAQUINA = " + Quoted(pRegistro.Maquina()) + " AND " + " TABELA = " +
+                     Quoted(pRegistro.Tabela()));
+}
+
+void TDMFilaIntegracao::tmrFilaTimer() {
+  for (TTarefa& vTarefa : EntregasPendentes().Retira()) vTarefa();
+  VerificaFila();
+}
+
+void TDMFilaIntegracao::VerificaFila() {
+  LogArquivo().Info(this, "Verificando Fila de Pendências.");
+  if (vThread) {
+    LogArquivo().Info(this, "Thread em execução. Aguardando.");
+    return;
+  }
+  try {
+    int vQuantidade = 0;
+    {
+      TConnection vConexao;
+      AbreConexao(vConexao);
+      vQuantidade = ContaPendencias(vConexao);
+    }
+    if (vQuantidade <= 0) return;
+    LogArquivo().Info(this, IntToStr(vQuantidade) + " Pendências encontradas.");
+    auto vNova = std::make_unique<TThreadFila>();
+    vThread = std::move(vNova);
+    vThread->OnTerminate([this](TThreadFila* pThread) {
+      vEntrega([this, pThread] { ThreadTerminada(pThread); });
+    });
+    vThread->Start();
+  } catch (const std::exception& E) {
+    LogArquivo().Erro(this, std::string("Falha ao processar pendências: ") + E.what());
+  }
+}
+
+int TDMFilaIntegracao::ContaPendencias(TConnection& pConexao) {
+  TFilaintegofflineDAO vDAO(pConexao);
+  return vDAO.RetornaCampoDefault("STATUS = 0", "COUNT(ID) as QTD", 0).AsInteger();
+}
+
+void TDMFilaIntegracao::ThreadTerminada(TThreadFila* pThread) {
+  if (vThread.get() == pThread) vThread.reset();
+}
+
+}  // namespace quenarde
