@@ -24,70 +24,45 @@ fi
 # Keys of this run's demo records: fresh on every run, so that running again queues new rows.
 BASE=$(( ($(date +%s) % 1000000) * 10 ))
 CLIENTE1=$((BASE + 1)); CLIENTE2=$((BASE + 2)); PRODUTO1=$((BASE + 3))
-HOJE="$(date +%d.%m.%Y) 00:00:00"
-AGORA="$(date +%d.%m.%Y\ %H:%M:%S)"
-DEMO="$(mktemp -d /tmp/quenarde-demo.XXXXXX)"
-trap 'rm -rf "$DEMO"' EXIT
+HOJE="$(date +%d/%m/%Y)"
+AGORA="$(date '+%d.%m.%Y %H:%M:%S')"
 
-# enfileira FILIAL MAQUINA TABELA ACAO ARQUIVO.json
+# enfileira FILIAL MAQUINA TABELA ACAO SQL [--param NOME:TIPO:VALOR]...
+# (quenarde-admin writes the row and its script file FILA/<ID>.json)
 enfileira() {
-  "$ADMIN" enfileirar --dir "$INST" --filial "$1" --maquina "$2" --tabela "$3" --acao "$4" "$5"
+  local filial="$1" maquina="$2" tabela="$3" acao="$4" sql="$5"
+  shift 5
+  "$ADMIN" enfileirar --dir "$INST" --filial "$filial" --maquina "$maquina" \
+    --tabela "$tabela" --acao "$acao" --sql "$sql" "$@"
 }
 
-cat >"$DEMO/cliente1.json" <<JSON
-[{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"INSERT INTO CLIENTE (CODIGO, NOME, CPF, LIMITE, NASCIMENTO, CADASTRO) VALUES (:CODIGO, :NOME, :CPF, :LIMITE, :NASCIMENTO, :CADASTRO)"},
- {"nome":"CODIGO","tipo":"I","valor":"$CLIENTE1"},
- {"nome":"NOME","tipo":"S","valor":"Maria da Conceição"},
- {"nome":"CPF","tipo":"S","valor":"52998224725"},
- {"nome":"LIMITE","tipo":"F","valor":"1500,50"},
- {"nome":"NASCIMENTO","tipo":"D","valor":"12.03.1980 00:00:00"},
- {"nome":"CADASTRO","tipo":"D","valor":"$AGORA"}]
-JSON
-cat >"$DEMO/cliente2.json" <<JSON
-[{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"INSERT INTO CLIENTE (CODIGO, NOME, NASCIMENTO) VALUES (:CODIGO, :NOME, :NASCIMENTO)"},
- {"nome":"CODIGO","tipo":"I","valor":"$CLIENTE2"},
- {"nome":"NOME","tipo":"S","valor":"João Pereira"},
- {"nome":"NASCIMENTO","tipo":"D","valor":"30.12.1899 00:00:00"}]
-JSON
-cat >"$DEMO/produto.json" <<JSON
-[{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRECO, ESTOQUE, CADASTRO, DETALHES) VALUES (:CODIGO, :DESCRICAO, :PRECO, :ESTOQUE, :CADASTRO, :DETALHES)"},
- {"nome":"CODIGO","tipo":"I","valor":"$PRODUTO1"},
- {"nome":"DESCRICAO","tipo":"S","valor":"Café torrado 500 g"},
- {"nome":"PRECO","tipo":"F","valor":"18,90"},
- {"nome":"ESTOQUE","tipo":"F","valor":"42"},
- {"nome":"CADASTRO","tipo":"D","valor":"$HOJE"},
- {"nome":"DETALHES","tipo":"B","valor":"Pacote a vácuo"}]
-JSON
-cat >"$DEMO/atualiza.json" <<JSON
-[{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"UPDATE CLIENTE SET LIMITE = :LIMITE WHERE CODIGO = :CODIGO"},
- {"nome":"LIMITE","tipo":"F","valor":"2000"},
- {"nome":"CODIGO","tipo":"I","valor":"$CLIENTE1"}]
-JSON
-# Fails with an SQL error: the sale names a client and a product that do not exist.
-cat >"$DEMO/venda.json" <<JSON
-[{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"INSERT INTO VENDA (ID, CLIENTE, PRODUTO, QUANTIDADE, VALOR) VALUES (:ID, :CLIENTE, :PRODUTO, 1, 10)"},
- {"nome":"ID","tipo":"I","valor":"$BASE"},
- {"nome":"CLIENTE","tipo":"I","valor":"-1"},
- {"nome":"PRODUTO","tipo":"I","valor":"-1"}]
-JSON
-# A short withdrawal code: fitted to the column's width (zeros in front) before it is bound.
-cat >"$DEMO/sangria.json" <<JSON
-[{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"INSERT INTO SANGRIA (CODSANGRIA, USUARIO, CODEMPRESA, VALOR, DATA, MOTIVO) VALUES (:CODSANGRIA, :USUARIO, :CODEMPRESA, :VALOR, :DATA, :MOTIVO)"},
- {"nome":"CODSANGRIA","tipo":"S","valor":"$((BASE % 1000))"},
- {"nome":"USUARIO","tipo":"S","valor":"ADM"},
- {"nome":"CODEMPRESA","tipo":"S","valor":"001"},
- {"nome":"VALOR","tipo":"F","valor":"250,00"},
- {"nome":"DATA","tipo":"D","valor":"$AGORA"},
- {"nome":"MOTIVO","tipo":"S","valor":"Depósito bancário"}]
-JSON
+# Pair 001/CX01. Rows of one pair run in ID order, so the update follows the insert it changes.
+enfileira 001 CX01 CLIENTE I \
+  "INSERT INTO CLIENTE (CODIGO, NOME, CPF, LIMITE, CADASTRO, OBSERVACAO) VALUES (:CODIGO, :NOME, :CPF, :LIMITE, :CADASTRO, :OBSERVACAO)" \
+  --param "CODIGO:I:$CLIENTE1" --param "NOME:S:Maria da Conceição" --param "CPF:S:52998224725" \
+  --param "LIMITE:F:1500,50" --param "CADASTRO:D:$AGORA" --param "OBSERVACAO:B:Cliente desde $HOJE"
+enfileira 001 CX01 CLIENTE A "UPDATE CLIENTE SET LIMITE = :LIMITE WHERE CODIGO = :CODIGO" \
+  --param "LIMITE:F:2000" --param "CODIGO:I:$CLIENTE1"
+# A three-character withdrawal code: fitted to the column (zeros in front) before it is bound.
+enfileira 001 CX01 SANGRIA I \
+  "INSERT INTO SANGRIA (CODSANGRIA, USUARIO, CODEMPRESA, VALOR, DATA, MOTIVO) VALUES (:CODSANGRIA, :USUARIO, :CODEMPRESA, :VALOR, :DATA, :MOTIVO)" \
+  --param "CODSANGRIA:S:$(printf '%03d' $((BASE / 10 % 1000)))" --param "USUARIO:S:ADM" \
+  --param "CODEMPRESA:S:001" --param "VALOR:F:250,00" --param "DATA:D:$AGORA" \
+  --param "MOTIVO:S:Depósito bancário"
 
-# Rows of one pair run in ID order, so the update follows the insert it changes.
-enfileira 001 CX01 CLIENTE I "$DEMO/cliente1.json"
-enfileira 001 CX01 CLIENTE A "$DEMO/atualiza.json"
-enfileira 001 CX01 SANGRIA I "$DEMO/sangria.json"
-enfileira 002 CX02 CLIENTE I "$DEMO/cliente2.json"
-enfileira 002 CX02 PRODUTO I "$DEMO/produto.json"
-enfileira 002 CX02 VENDA I "$DEMO/venda.json"
+# Pair 002/CX02.
+enfileira 002 CX02 CLIENTE I \
+  "INSERT INTO CLIENTE (CODIGO, NOME, NASCIMENTO) VALUES (:CODIGO, :NOME, :NASCIMENTO)" \
+  --param "CODIGO:I:$CLIENTE2" --param "NOME:S:João Pereira" \
+  --param "NASCIMENTO:D:30.12.1899 00:00:00"
+enfileira 002 CX02 PRODUTO I \
+  "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRECO, ESTOQUE, ALTERACAO, DETALHES) VALUES (:CODIGO, :DESCRICAO, :PRECO, :ESTOQUE, :ALTERACAO, :DETALHES)" \
+  --param "CODIGO:I:$PRODUTO1" --param "DESCRICAO:S:Café torrado 500 g" --param "PRECO:F:18,90" \
+  --param "ESTOQUE:F:42" --param "ALTERACAO:D:$AGORA" --param "DETALHES:B:Pacote a vácuo"
+# Fails with an SQL error: the sale names a client and a product that do not exist.
+enfileira 002 CX02 VENDA I \
+  "INSERT INTO VENDA (ID, CLIENTE, PRODUTO, QUANTIDADE, VALOR) VALUES (:ID, :CLIENTE, :PRODUTO, 1, 10)" \
+  --param "ID:I:$BASE" --param "CLIENTE:I:-1" --param "PRODUTO:I:-1"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "run: abrindo a janela (feche-a para terminar)"
