@@ -4,7 +4,10 @@
 
 namespace quenarde {
 
-TAplicacaoQuenarde::TAplicacaoQuenarde(int& argc, char** argv) : QApplication(argc, argv) {}
+TAplicacaoQuenarde::TAplicacaoQuenarde(int& argc, char** argv) : QApplication(argc, argv) {
+  // The default caption of message boxes.
+  setApplicationName(QStringLiteral("Quenarde"));
+}
 
 void TAplicacaoQuenarde::DefineTrataExcecao(TTrataExcecao pTrataExcecao) {
   vTrataExcecao = std::move(pTrataExcecao);

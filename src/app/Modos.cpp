@@ -10,6 +10,7 @@
 #include "app/AplicacaoQuenarde.h"
 #include "app/DMFilaIntegracao.h"
 #include "app/LacoSemJanela.h"
+#include "app/QtMessagePresenter.h"
 #include "app/frmQuenarde.h"
 #include "db/Connection.h"
 #include "infra/Util.LogArquivo.h"
@@ -19,6 +20,7 @@ namespace quenarde {
 void ExecutaComJanela(int& argc, char** argv) {
   TAplicacaoQuenarde vAplicacao(argc, argv);
   TfrmQuenarde frmQuenarde;
+  InstallQtMessagePresenter(&frmQuenarde);
   EncerraProcesso(TAplicacaoQuenarde::exec());
 }
 
