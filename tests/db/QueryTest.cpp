@@ -351,3 +351,25 @@ TEST_F(QueryTest, FieldsIterateInOrderAndOpenWithoutRowsIsEof) {
 
 }  // namespace
 }  // namespace quenarde::test
+
+namespace quenarde::test {
+namespace {
+
+// Long status texts (a deep PSQL call stack) are formatted whole: the
+// client's formatter gives nothing at all when its buffer is too small.
+TEST_F(QueryTest, LongErrorTextIsKeptWhole) {
+  vConn->ExecuteDirect(
+      "CREATE OR ALTER PROCEDURE P_FUNDO (N INTEGER) AS DECLARE X INTEGER; BEGIN "
+      "IF (N = 0) THEN X = 1 / 0; ELSE EXECUTE PROCEDURE P_FUNDO(N - 1); END");
+  try {
+    vConn->ExecuteDirect("EXECUTE PROCEDURE P_FUNDO(60)");
+    FAIL();
+  } catch (const EFirebirdError& E) {
+    EXPECT_GT(E.Message().size(), 2000u);
+    EXPECT_EQ(0u, E.Message().find("arithmetic exception")) << E.Message().substr(0, 200);
+    EXPECT_NE(std::string::npos, E.Message().find("P_FUNDO")) << E.Message().substr(0, 200);
+  }
+}
+
+}  // namespace
+}  // namespace quenarde::test
