@@ -115,7 +115,10 @@ class TField {
 // their ":name" belong to PSQL.
 //
 // A prepared statement is kept and re-executed with new parameter values
-// until the text changes (SetSQL with another text unprepares it).
+// until the text changes (SetSQL with another text unprepares it and makes
+// new, NULL parameters; the same text keeps both). The text, literals
+// included, is sent in the connection's character set: a character it cannot
+// hold raises EDatabaseError at Prepare.
 // ExecSQL/Open outside an explicit transaction run in an implicit one:
 // ExecSQL commits it at once; Open keeps it for the cursor and commits it at
 // Close. Not thread-safe; the connection must outlive the query.
