@@ -36,8 +36,8 @@ struct TLinha {
 };
 
 const char* const InsereProduto =
-    "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRECO, CADASTRO) VALUES (:CODIGO, :DESCRICAO, "
-    ":PRECO, :CADASTRO)";
+    "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRECO, ALTERACAO) VALUES (:CODIGO, :DESCRICAO, "
+    ":PRECO, :ALTERACAO)";
 const char* const AtualizaProduto = "UPDATE PRODUTO SET PRECO = :PRECO WHERE CODIGO = :CODIGO";
 
 // Half inserts, half updates of rows inserted before, spread over the pairs.
@@ -52,7 +52,7 @@ std::vector<TLinha> MontaCarga(int pLinhas, int pPares) {
       vLinha.Entradas = {{"CODIGO", "I", std::to_string(vCodigo)},
                          {"DESCRICAO", "S", "Produto " + std::to_string(vCodigo)},
                          {"PRECO", "F", "10,5"},
-                         {"CADASTRO", "D", "05.03.2024 10:00:00"}};
+                         {"ALTERACAO", "D", "05.03.2024 10:00:00"}};
     } else {
       vLinha.SQL = AtualizaProduto;
       vLinha.Entradas = {{"PRECO", "F", "11,25"}, {"CODIGO", "I", std::to_string(vCodigo)}};

@@ -22,6 +22,26 @@ namespace {
 constexpr int MaximoExecucoes = 5;
 constexpr const char* DataZero = "30.12.1899 00:00:00";
 
+// "dd.mm.yyyy hh:nn:ss", the producers' date-time text, read strictly.
+bool LeDataProdutor(const std::string& pTexto, TDateTime& pData) {
+  if (pTexto.size() != 19) return false;
+  for (std::size_t i = 0; i < pTexto.size(); ++i) {
+    const char c = pTexto[i];
+    const char vSeparador = i == 2 || i == 5 ? '.' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : 0;
+    if (vSeparador != 0 ? c != vSeparador : (c < '0' || c > '9')) return false;
+  }
+  auto vNumero = [&](std::size_t pDe, std::size_t pTamanho) {
+    return std::stoi(pTexto.substr(pDe, pTamanho));
+  };
+  TDateTime vData, vHora;
+  if (!TryEncodeDate(vNumero(6, 4), vNumero(3, 2), vNumero(0, 2), vData) ||
+      !TryEncodeTime(vNumero(11, 2), vNumero(14, 2), vNumero(17, 2), 0, vHora)) {
+    return false;
+  }
+  pData = TDateTime(vData.Value + vHora.Value);
+  return true;
+}
+
 bool TabelaDeSangria(const std::string& pTabela) {
   const std::string vTabela = Trim(pTabela);
   return vTabela == "SANGRIA" || vTabela == "ESPELHOSANGRIA";
@@ -123,8 +143,15 @@ void TThreadFila::TImpl::VinculaParametro(const TCampo& pCampo, std::string& pNo
     if (vValor == DataZero || vValor.empty()) {
       vParam.Clear();
     } else {
+      // The producers' text is bound as the date-time it names, so that DATE and
+      // TIME columns take it too (the server refuses that text for them).
+      TDateTime vData;
       try {
-        vParam.AsString(vValor);
+        if (LeDataProdutor(vValor, vData)) {
+          vParam.AsDateTime(vData);
+        } else {
+          vParam.AsString(vValor);
+        }
       } catch (const std::exception&) {
         vParam.Clear();
       }

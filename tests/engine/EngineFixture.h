@@ -1,7 +1,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,20 @@
 #include "support/TempDatabase.h"
 
 namespace quenarde::test {
+
+// The process log of a test program, in a folder of its own (tests run in
+// parallel processes and read back what they logged).
+inline TLogArquivo& LogDoTeste() {
+  static TLogArquivo& vLog = [] {
+    const std::string vPasta = std::string(QUENARDE_BINARY_DIR) + "/test-logs/" +
+                               std::to_string(::getpid());
+    OverrideExeDir(vPasta);
+    TLogArquivo& vCriado = LogArquivo();
+    OverrideExeDir("");
+    return std::ref(vCriado);
+  }();
+  return vLog;
+}
 
 // A store database from the fixture, an installation folder pointing at it,
 // and the log lines written since the test began.
@@ -87,7 +103,7 @@ class EngineTest : public ::testing::Test {
   }
 
   // The process log lives beside the test program, not in the (temporary) installation.
-  bool vLogCriado = (LogArquivo(), true);
+  bool vLogCriado = (LogDoTeste(), true);
   TTempDatabase vBanco;
   TInstalacao vInstalacao;
   std::unique_ptr<TConnection> vConexao;

@@ -43,16 +43,24 @@ TEST_F(IntegraRegistroTest, CadaCodigoDeTipoEVinculadoEPodeSerLidoDeVolta) {
   EXPECT_EQ(vQry.FieldByName("FOTO").AsBytes(), vFoto);
 }
 
+TEST_F(IntegraRegistroTest, DataDoProdutorServeParaColunaDate) {
+  Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME, NASCIMENTO) VALUES (1, 'x', :D)",
+            {{"D", "D", "12.03.1980 00:00:00"}});
+  EXPECT_EQ(Passagem().Integrados, 1) << Log();
+  EXPECT_EQ(Valor("SELECT NASCIMENTO FROM CLIENTE"), "12/03/1980");
+}
+
 TEST_F(IntegraRegistroTest, DataVaziaOuZeroViraNullEOutroTextoPassaComoEsta) {
   const std::string vSQL = "INSERT INTO CLIENTE (CODIGO, NOME, CADASTRO) VALUES (:C, 'x', :D)";
   Enfileira("CLIENTE", vSQL, {{"C", "I", "1"}, {"D", "D", ""}});
   Enfileira("CLIENTE", vSQL, {{"C", "I", "2"}, {"D", "D", "30.12.1899 00:00:00"}});
   Enfileira("CLIENTE", vSQL, {{"C", "I", "3"}, {"D", "D", "24.12.2025 18:30:15"}});
-  const int vInvalida = Enfileira("CLIENTE", vSQL, {{"C", "I", "4"}, {"D", "D", "31.02.2025 00:00:00"}});
+  Enfileira("CLIENTE", vSQL, {{"C", "I", "4"}, {"D", "D", "2025-12-24 18:30"}});  // server reads it
+  const int vInvalida = Enfileira("CLIENTE", vSQL, {{"C", "I", "5"}, {"D", "D", "31.02.2025 00:00:00"}});
   Passagem();
   EXPECT_EQ(Valor("SELECT LIST(COALESCE(CAST(CADASTRO AS VARCHAR(30)), 'N'), '|') FROM "
                   "(SELECT CADASTRO FROM CLIENTE ORDER BY CODIGO)"),
-            "N|N|2025-12-24 18:30:15.0000");
+            "N|N|2025-12-24 18:30:15.0000|2025-12-24 18:30:00.0000");
   EXPECT_EQ(Status(vInvalida), 3);
 }
 
