@@ -76,7 +76,7 @@ void DataOuNulo(TParam& pParam, TDateTime pValor) {
   if (pValor.Value == 0) {
     pParam.Clear();
   } else {
-    pParam.AsString(FormatDateTime("dd.mm.yyyy hh:nn:ss", pValor));
+    pParam.AsString(FormatDateTime("dd.mm.yyyy hh:mm:ss", pValor));
   }
 }
 
