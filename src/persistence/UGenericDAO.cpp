@@ -209,7 +209,7 @@ bool TGenericDAO::PreencheParametros(TQuery& pQry, const TObject& pObjeto) {
         if (vValor.AsDouble() == 0) {
           vParam.Clear();
         } else {
-          vParam.AsString(FormatDateTime("dd.mm.yyyy hh:nn:ss", vValor.AsDateTime()));
+          vParam.AsString(FormatDateTime("dd.mm.yyyy hh:mm:ss", vValor.AsDateTime()));
         }
         break;
       // A value beyond 32 bits is a range error rather than a silently cut number.
