@@ -204,11 +204,16 @@ bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa
   pRegistro.SetStatus(3);
   pRegistro.SetMsg_erro(pMensagem);
   if (!vDeadlock) GravaIntegErro(pRegistro.Codempresa(), pMensagem, pRegistro.Maquina());
-  LogArquivo().Erro(FonteThreadFila, "Integração do registro de ID " + IntToStr(pRegistro.Id()) +
-                                         " falhou: " + "\r" + "Tabela: " + pRegistro.Tabela() +
-                                         "\r" + "Filial Origem: " + pRegistro.Codempresa() + "\r" +
-                                         "Maquina ORigem: " + pRegistro.Maquina() + "\r" +
-                                         "Motivo: " + pMensagem);
+  // The failure report never stops the row's bookkeeping.
+  try {
+    LogArquivo().Erro(FonteThreadFila, "Integração do registro de ID " + IntToStr(pRegistro.Id()) +
+                                           " falhou: " + "\r" + "Tabela: " + pRegistro.Tabela() +
+                                           "\r" + "Filial Origem: " + pRegistro.Codempresa() +
+                                           "\r" + "Maquina ORigem: " + pRegistro.Maquina() + "\r" +
+                                           "Motivo: " + pMensagem);
+  } catch (const std::exception& E) {
+    LogArquivo().Debug(FonteThreadFila, std::string("Falha no envio de e-mail: ") + E.what());
+  }
   return false;
 }
 
