@@ -1,9 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,23 +16,10 @@
 #include "platform/TextFile.h"
 #include "queue/UFilaintegoffline.h"
 #include "support/Instalacao.h"
+#include "support/LogDoTeste.h"
 #include "support/TempDatabase.h"
 
 namespace quenarde::test {
-
-// The process log of a test program, in a folder of its own (tests run in
-// parallel processes and read back what they logged).
-inline TLogArquivo& LogDoTeste() {
-  static TLogArquivo& vLog = [] {
-    const std::string vPasta = std::string(QUENARDE_BINARY_DIR) + "/test-logs/" +
-                               std::to_string(::getpid());
-    OverrideExeDir(vPasta);
-    TLogArquivo& vCriado = LogArquivo();
-    OverrideExeDir("");
-    return std::ref(vCriado);
-  }();
-  return vLog;
-}
 
 // A store database from the fixture, an installation folder pointing at it,
 // and the log lines written since the test began.

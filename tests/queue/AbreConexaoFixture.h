@@ -11,6 +11,7 @@
 #include "db/Connection.h"
 #include "infra/Util.Criptografia.h"
 #include "infra/Util.LogArquivo.h"
+#include "support/LogDoTeste.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -31,8 +32,7 @@ class AbreConexaoFixture : public ::testing::Test {
   static void SetUpTestSuite() {
     // The process-wide log settles its folder on first use: keep it out of the
     // temporary folders that the tests remove.
-    OverrideExeDir("");
-    LogArquivo();
+    test::LogDoTeste();
   }
 
   void SetUp() override {
