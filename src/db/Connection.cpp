@@ -82,6 +82,11 @@ void TConnection::Close() noexcept {
   if (!vState->Attachment) return;
   CloseCursors();
   for (TQuery* vQuery : vQueries) vQuery->Unprepare();
+  vState->Cache.Clear(vState->Status);
+  for (auto& vSavepoint : vState->SavepointStatements) {
+    FreeStatement(vSavepoint.second, vState->Status);
+  }
+  vState->SavepointStatements.clear();
   if (vState->Transaction) {
     EndObject(vState->Transaction, vState->Status,
               [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->rollback(S); });
@@ -139,19 +144,37 @@ bool TConnection::InTransaction() const { return static_cast<bool>(vState->Trans
 void TConnection::Savepoint(const std::string& Name) {
   RequireTransaction("Savepoint");
   if (!IsIdentifier(Name)) throw EDatabaseError("Invalid savepoint name '" + Name + "'");
-  ExecuteDirect("SAVEPOINT " + Name);
+  ExecuteSavepoint("SAVEPOINT " + Name);
 }
 
 void TConnection::RollbackToSavepoint(const std::string& Name) {
   RequireTransaction("RollbackToSavepoint");
   if (!IsIdentifier(Name)) throw EDatabaseError("Invalid savepoint name '" + Name + "'");
-  ExecuteDirect("ROLLBACK TO SAVEPOINT " + Name);
+  ExecuteSavepoint("ROLLBACK TO SAVEPOINT " + Name);
 }
 
 void TConnection::ReleaseSavepoint(const std::string& Name) {
   RequireTransaction("ReleaseSavepoint");
   if (!IsIdentifier(Name)) throw EDatabaseError("Invalid savepoint name '" + Name + "'");
-  ExecuteDirect("RELEASE SAVEPOINT " + Name);
+  ExecuteSavepoint("RELEASE SAVEPOINT " + Name);
+}
+
+void TConnection::ExecuteSavepoint(const std::string& Sql) {
+  TStatus& vStatus = vState->Status;
+  Firebird::ITransaction* vTransaction = vState->Transaction.get();
+  TRef<Firebird::IStatement>& vStatement = vState->SavepointStatements[Sql];
+  if (!vStatement) {
+    vStatement.reset(vState->Attachment->prepare(vStatus(), vTransaction, 0, Sql.c_str(),
+                                                 static_cast<unsigned>(vState->Params.Dialect), 0));
+    vStatus.Check(Sql);
+  }
+  vStatement->execute(vStatus(), vTransaction, nullptr, nullptr, nullptr, nullptr);
+  vStatus.Check(Sql);
+}
+
+void TConnection::SetStatementCache(int MaxStatements) {
+  vState->Cache.SetLimit(MaxStatements > 0 ? static_cast<std::size_t>(MaxStatements) : 0,
+                         vState->Status);
 }
 
 int TConnection::ExecuteDirect(const std::string& Sql) {

@@ -68,6 +68,12 @@ class TConnection {
   void Savepoint(const std::string& Name);
   void RollbackToSavepoint(const std::string& Name);
   void ReleaseSavepoint(const std::string& Name);
+  // Keeps up to MaxStatements prepared statements that queries let go (their
+  // text changed, or they were destroyed) for a later query with the same
+  // text, so that a statement run again and again is prepared once. 0, the
+  // default, frees them at once. Only for connections that run no DDL: a kept
+  // statement holds the metadata of its tables ("object in use").
+  void SetStatementCache(int MaxStatements);
 
   // Runs one statement without parameters (DDL, PSQL bodies, DML); the text is
   // sent as is. Returns the affected-row count (0 for DDL).
@@ -91,6 +97,7 @@ class TConnection {
   void CloseCursors() noexcept;
   void RequireTransaction(const char* Operation) const;
   void RequireConnected(const char* Operation) const;
+  void ExecuteSavepoint(const std::string& Sql);
 
   std::unique_ptr<fbdetail::TConnectionState> vState;
   std::vector<TQuery*> vQueries;

@@ -129,6 +129,50 @@ void FreeStatement(TRef<Firebird::IStatement>& Statement, TStatus& Status) noexc
   Statement.reset();
 }
 
+void TStatementCache::SetLimit(std::size_t Limit, TStatus& Status) noexcept {
+  vLimit = Limit;
+  while (vItems.size() > vLimit) {
+    FreeStatement(vItems.back().second.Statement, Status);
+    vItems.pop_back();
+  }
+}
+
+TPrepared TStatementCache::Take(const std::string& Sql) {
+  for (auto vItem = vItems.begin(); vItem != vItems.end(); ++vItem) {
+    if (vItem->first == Sql) {
+      TPrepared vPrepared = std::move(vItem->second);
+      vItems.erase(vItem);
+      return vPrepared;
+    }
+  }
+  return {};
+}
+
+void TStatementCache::Give(const std::string& Sql, TPrepared Prepared, TStatus& Status) noexcept {
+  if (!Prepared.Statement) return;
+  if (vLimit == 0) {
+    Prepared.InMeta.reset();
+    Prepared.OutMeta.reset();
+    FreeStatement(Prepared.Statement, Status);
+    return;
+  }
+  try {
+    vItems.emplace_front(Sql, std::move(Prepared));
+  } catch (...) {
+    return;  // out of memory: the statement was released with Prepared
+  }
+  SetLimit(vLimit, Status);
+}
+
+void TStatementCache::Clear(TStatus& Status) noexcept {
+  for (auto& vItem : vItems) {
+    vItem.second.InMeta.reset();
+    vItem.second.OutMeta.reset();
+    FreeStatement(vItem.second.Statement, Status);
+  }
+  vItems.clear();
+}
+
 void RollbackQuietly(TRef<Firebird::ITransaction>& Transaction) noexcept {
   if (!Transaction) return;
   TStatus vStatus;

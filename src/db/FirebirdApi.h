@@ -5,8 +5,11 @@
 
 #include <firebird/Interface.h>
 
+#include <list>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "db/Connection.h"
 
@@ -81,8 +84,36 @@ bool EndObject(TRef<T>& Ref, TStatus& Status, TCall&& Call) {
 // own, for names not listed).
 unsigned CharSetId(const std::string& Name);
 
+// A prepared statement with what Prepare reads from it once.
+struct TPrepared {
+  TRef<Firebird::IStatement> Statement;
+  TRef<Firebird::IMessageMetadata> InMeta;
+  TRef<Firebird::IMessageMetadata> OutMeta;
+  unsigned Type = 0;
+};
+
+// Prepared statements kept by their text for a later query with the same text,
+// the most recently kept first; beyond Limit the oldest are freed.
+class TStatementCache {
+ public:
+  void SetLimit(std::size_t Limit, TStatus& Status) noexcept;
+  std::size_t Limit() const { return vLimit; }
+  // The statement kept for Sql (removed from the cache), or one with no Statement.
+  TPrepared Take(const std::string& Sql);
+  // Keeps Prepared when the cache is on; frees it otherwise.
+  void Give(const std::string& Sql, TPrepared Prepared, TStatus& Status) noexcept;
+  void Clear(TStatus& Status) noexcept;
+
+ private:
+  std::size_t vLimit = 0;
+  std::list<std::pair<std::string, TPrepared>> vItems;
+};
+
 struct TConnectionState {
   TStatus Status;
+  TStatementCache Cache;
+  // Savepoint statements, prepared once per text: a row per savepoint is common.
+  std::map<std::string, TRef<Firebird::IStatement>> SavepointStatements;
   TRef<Firebird::IAttachment> Attachment;
   TRef<Firebird::ITransaction> Transaction;  // the explicit one
   TConnectionParams Params;

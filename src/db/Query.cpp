@@ -57,6 +57,15 @@ void TQuery::Prepare() {
   if (!vConnection.Connected()) throw EDatabaseError("Prepare: connection is not open");
   if (vSql.empty()) throw EDatabaseError("Prepare: the statement text is empty");
   TConnectionState& C = vConnection.State();
+  auto& S = *vState;
+  TPrepared vKept = C.Cache.Take(vSendSql);
+  if (vKept.Statement) {
+    S.Statement = std::move(vKept.Statement);
+    S.InMeta = std::move(vKept.InMeta);
+    S.OutMeta = std::move(vKept.OutMeta);
+    S.Type = vKept.Type;
+    return;
+  }
   TStatus& St = C.Status;
   const std::string vText = ToConnectionSql(C, vSendSql);
   TTransactionScope vScope(C);
@@ -64,7 +73,6 @@ void TQuery::Prepare() {
       St(), vScope.Get(), 0, vText.c_str(), static_cast<unsigned>(C.Params.Dialect),
       Firebird::IStatement::PREPARE_PREFETCH_METADATA));
   St.Check(vSql);
-  auto& S = *vState;
   S.Type = vStatement->getType(St());
   St.Check(vSql);
   S.InMeta.reset(vStatement->getInputMetadata(St()));
@@ -85,12 +93,19 @@ void TQuery::Prepare() {
 
 bool TQuery::Prepared() const { return static_cast<bool>(vState->Statement); }
 
+// The statement goes to the connection's cache, which keeps it for a later
+// query with the same text or frees it (the default).
 void TQuery::Unprepare() noexcept {
   Close();
-  if (!vState->Statement) return;
-  vState->InMeta.reset();
-  vState->OutMeta.reset();
-  FreeStatement(vState->Statement, vConnection.State().Status);
+  auto& S = *vState;
+  if (!S.Statement) return;
+  TPrepared vPrepared;
+  vPrepared.Statement = std::move(S.Statement);
+  vPrepared.InMeta = std::move(S.InMeta);
+  vPrepared.OutMeta = std::move(S.OutMeta);
+  vPrepared.Type = S.Type;
+  TConnectionState& C = vConnection.State();
+  C.Cache.Give(vSendSql, std::move(vPrepared), C.Status);
 }
 
 TParam* TQuery::FindParam(const std::string& Name) {

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde {
+namespace {
+
+// Statements of this attachment that Firebird holds prepared, apart from the counting one.
+int PreparadosDaConexao(TConnection& pConexao) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(
+      "SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION "
+      "AND MON$SQL_TEXT NOT CONTAINING 'MON$STATEMENTS'");
+  vQry.Open();
+  return vQry.Fields(0).AsInteger();
+}
+
+void InsereCliente(TConnection& pConexao, int pCodigo) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)");
+  vQry.ParamByName("CODIGO").AsInteger(pCodigo);
+  vQry.ParamByName("NOME").AsString("Cliente " + std::to_string(pCodigo));
+  vQry.ExecSQL();
+}
+
+TEST(StatementCacheTest, SemCacheOComandoELiberadoComAQuery) {
+  test::TTempDatabase vBanco;
+  auto vConexao = vBanco.Connect();
+  InsereCliente(*vConexao, 1);
+  EXPECT_EQ(PreparadosDaConexao(*vConexao), 0);
+}
+
+TEST(StatementCacheTest, ComCacheOMesmoTextoReaproveitaOComandoPreparado) {
+  test::TTempDatabase vBanco;
+  auto vConexao = vBanco.Connect();
+  vConexao->SetStatementCache(2);
+  vConexao->StartTransaction();
+  for (int i = 1; i <= 5; ++i) InsereCliente(*vConexao, i);
+  vConexao->Commit();
+  EXPECT_EQ(PreparadosDaConexao(*vConexao), 1);  // one statement for the five queries
+
+  TQuery vConta(*vConexao);
+  vConta.SetSQL("SELECT COUNT(*) FROM CLIENTE");
+  vConta.Open();
+  EXPECT_EQ(vConta.Fields(0).AsInteger(), 5);
+  vConta.Close();
+
+  // Beyond the limit the oldest kept statement is freed; turning the cache off frees the rest.
+  for (const char* vTexto : {"SELECT 1 FROM RDB$DATABASE", "SELECT 2 FROM RDB$DATABASE",
+                             "SELECT 3 FROM RDB$DATABASE"}) {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL(vTexto);
+    vQry.Open();
+  }
+  EXPECT_EQ(PreparadosDaConexao(*vConexao), 3);  // two kept plus vConta's own
+  vConexao->SetStatementCache(0);
+  EXPECT_EQ(PreparadosDaConexao(*vConexao), 1);
+}
+
+TEST(StatementCacheTest, SavepointsRepetidosDesfazemSoOUltimoTrecho) {
+  test::TTempDatabase vBanco;
+  auto vConexao = vBanco.Connect();
+  vConexao->StartTransaction();
+  for (int i = 1; i <= 3; ++i) {
+    vConexao->Savepoint("SP_TESTE");
+    InsereCliente(*vConexao, i);
+    if (i == 2) {
+      vConexao->RollbackToSavepoint("SP_TESTE");
+    }
+    vConexao->ReleaseSavepoint("SP_TESTE");
+  }
+  vConexao->Commit();
+  TQuery vQry(*vConexao);
+  vQry.SetSQL("SELECT LIST(CODIGO) FROM (SELECT CODIGO FROM CLIENTE ORDER BY CODIGO)");
+  vQry.Open();
+  EXPECT_EQ(vQry.Fields(0).AsString(), "1,3");
+}
+
+}  // namespace
+}  // namespace quenarde
