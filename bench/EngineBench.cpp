@@ -143,6 +143,7 @@ double Piso(int pLinhas, int pPares) {
 int main(int argc, char** argv) {
   const int vLinhas = argc > 1 ? std::atoi(argv[1]) : 5000;
   RegistraClassesFila();
+  if (std::getenv("SEM_LOG")) LogArquivo().LogAtivo(false);
   LogArquivo();  // the log beside the benchmark, not in the temporary installations
   std::printf("%-8s %12s %12s %8s\n", "pares", "motor l/s", "piso l/s", "razão");
   for (const int vPares : {1, 4}) {

@@ -19,6 +19,7 @@ namespace quenarde {
 namespace {
 
 constexpr int LimitePorPar = 50;
+constexpr int CacheDeComandos = 32;
 // Each row runs inside this savepoint of its pair's transaction, so that a row
 // whose status cannot be written back is undone alone and stays pending.
 constexpr const char* SavepointRegistro = "QNV_REGISTRO";
@@ -65,6 +66,9 @@ void TThreadFila::Execute() {
 TThreadFila::TImpl::TImpl(std::unique_ptr<TColFilaintegoffline> pPendencias)
     : vConexao(std::make_unique<TConnection>()), vPendencias(std::move(pPendencias)) {
   AbreConexao(*vConexao);
+  // The pass only runs DML: keeping its statements prepared spares a prepare per
+  // row for the status update and for scripts alternating between statements.
+  vConexao->SetStatementCache(CacheDeComandos);
 }
 
 TThreadFila::TImpl::~TImpl() { LiberaRecursos(); }
@@ -156,7 +160,8 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
 bool TThreadFila::TImpl::AtualizaStatusRegistro(TFilaintegoffline& pRegistro) {
   try {
     TFilaintegofflineDAO vDAO(*vConexao);
-    vDAO.AtualizaStatus(pRegistro, " ID = " + IntToStr(pRegistro.Id()));
+    // The row's ID as a parameter: one statement text for every row, prepared once.
+    vDAO.AtualizaStatus(pRegistro, " ID = :ID");
     return true;
   } catch (const std::exception& E) {
     LogArquivo().Erro(FonteThreadFila,

@@ -3,6 +3,9 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "platform/Format.h"
+#include "platform/Reflection.h"
+#include "platform/Text.h"
+#include "platform/Variant.h"
 
 namespace quenarde {
 
@@ -49,6 +52,33 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaLista(
   return vLista;
 }
 
+namespace {
+
+// Parameters of the condition (" ID = :ID") come from the record's properties
+// of the same name, as in the generic operations: the statement text then
+// stays the same from row to row and is prepared once.
+void PreencheParametrosDaCondicao(TQuery& pQry, const TFilaintegoffline& pRegistro) {
+  for (int i = 0; i < pQry.ParamCount(); ++i) {
+    TParam& vParam = pQry.Params(i);
+    const std::string vNome = UpperCase(vParam.Name());
+    if (vNome == "STATUS" || vNome == "DATAEXECUCAO" || vNome == "MSGERRO") continue;
+    const Variant vValor = PropertyValue(&pRegistro, vParam.Name());
+    switch (vValor.VarType()) {
+      case TVarType::Integer:
+      case TVarType::Int64:
+        vParam.AsInteger(vValor.AsInteger());
+        break;
+      case TVarType::DateTime:
+        vParam.AsDateTime(vValor.AsDateTime());
+        break;
+      default:
+        vParam.AsString(vValor.AsString());
+    }
+  }
+}
+
+}  // namespace
+
 bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoffline,
                                           const std::string& pCondicao) {
   try {
@@ -63,6 +93,7 @@ bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoff
     vQry.ParamByName("STATUS").AsInteger(pFilaintegoffline.Status());
     vQry.ParamByName("DATAEXECUCAO").AsDateTime(pFilaintegoffline.Data_execucao());
     vQry.ParamByName("MSGERRO").AsString(pFilaintegoffline.Msg_erro());
+    PreencheParametrosDaCondicao(vQry, pFilaintegoffline);
     vQry.ExecSQL();
   } catch (const std::exception& E) {
     throw Exception(std::string("Falha ao atualizar status: ") + E.what());
