@@ -8,6 +8,7 @@
 #include "engine/ThreadFila.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/Format.h"
+#include "platform/Text.h"
 #include "platform/Variant.h"
 #include "queue/RotinasComunsOffline.h"
 #include "queue/UFilaintegoffline.h"
@@ -16,15 +17,6 @@
 namespace quenarde {
 
 namespace {
-
-std::string Quoted(const std::string& pTexto) {
-  std::string vResultado = "'";
-  for (const char c : pTexto) {
-    vResultado += c;
-    if (c == '\'') vResultado += '\'';
-  }
-  return vResultado + "'";
-}
 
 // Default delivery: end notifications wait here until the next tick on the
 // driving thread.
@@ -89,9 +81,9 @@ bool TDMFilaIntegracao::VerificaRegistroFila(TConnection& pConexao,
                                              const TFilaintegoffline& pRegistro) {
   TFilaintegofflineDAO vDAO(pConexao);
   return vDAO.Existe(" ID_ORIGEM = " + IntToStr(pRegistro.Id_origem()) + " AND " +
-                     " CODEMPRESA = " + Quoted(pRegistro.Codempresa()) + " AND " +
-                     " MAQUINA = " + Quoted(pRegistro.Maquina()) + " AND " + " TABELA = " +
-                     Quoted(pRegistro.Tabela()));
+                     " CODEMPRESA = " + QuotedStr(pRegistro.Codempresa()) + " AND " +
+                     " MAQUINA = " + QuotedStr(pRegistro.Maquina()) + " AND " + " TABELA = " +
+                     QuotedStr(pRegistro.Tabela()));
 }
 
 void TDMFilaIntegracao::tmrFilaTimer() {

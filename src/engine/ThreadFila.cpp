@@ -26,16 +26,9 @@ constexpr const char* SavepointRegistro = "QNV_REGISTRO";
 
 }  // namespace
 
-std::string QuotedStr(const std::string& pTexto) {
-  std::string vResultado = "'";
-  for (const char c : pTexto) {
-    vResultado += c;
-    if (c == '\'') vResultado += '\'';
-  }
-  return vResultado + "'";
-}
-
 // ---- TThreadFila ----
+
+TThreadFila::TThreadFila() : TThreadFila(nullptr) {}
 
 TThreadFila::TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias)
     : vImpl(std::make_unique<TImpl>(std::move(pPendencias))) {}

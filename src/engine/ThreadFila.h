@@ -33,7 +33,8 @@ class TThreadFila {
 public:
   using TNotificacao = std::function<void(TThreadFila*)>;
 
-  explicit TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias = nullptr);
+  TThreadFila();
+  explicit TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias);
   ~TThreadFila();
   TThreadFila(const TThreadFila&) = delete;
   TThreadFila& operator=(const TThreadFila&) = delete;

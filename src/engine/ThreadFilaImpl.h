@@ -77,7 +77,4 @@ private:
 // Source column of the worker's log lines.
 inline constexpr const char* FonteThreadFila = "TThreadFila";
 
-// Text in single quotes with inner single quotes doubled.
-std::string QuotedStr(const std::string& pTexto);
-
 }  // namespace quenarde

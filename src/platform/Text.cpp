@@ -279,6 +279,15 @@ std::string StringReplace(const std::string& S, const std::string& Old, const st
   return vOut;
 }
 
+std::string QuotedStr(const std::string& S) {
+  std::string vResult = "'";
+  for (const char c : S) {
+    vResult += c;
+    if (c == '\'') vResult += '\'';
+  }
+  return vResult + "'";
+}
+
 std::string StringOfChar(char32_t C, int Count) {
   std::string vOut;
   for (int i = 0; i < Count; ++i) AppendUtf8(vOut, C);

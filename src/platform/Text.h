@@ -44,6 +44,8 @@ enum TReplaceFlag { rfReplaceAll = 1, rfIgnoreCase = 2 };
 // Delphi StringReplace; rfIgnoreCase compares as AnsiUpperCase does.
 std::string StringReplace(const std::string& S, const std::string& Old, const std::string& New,
                           int Flags);
+// Text in single quotes with every inner single quote doubled (SQL literals).
+std::string QuotedStr(const std::string& S);
 std::string StringOfChar(char32_t C, int Count);
 
 // Windows-1252 <-> UTF-8. Every byte maps to a character (the five bytes the

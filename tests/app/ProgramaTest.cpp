@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -60,26 +62,30 @@ TEST(Programa, OpcaoDesconhecidaMostraUsoESai2) {
 }
 
 TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
-  TInstalacao vPrimeira("qnd_guarda");
+  // Names of this run only: a copy left running by another run must not count.
+  const std::string vNome = "qnd_guarda_" + std::to_string(::getpid());
+  std::string vOutraCaixa = vNome;
+  vOutraCaixa.replace(0, 10, "QND_Guarda");
+  TInstalacao vPrimeira(vNome);
   TProcesso vRodando(vPrimeira.Executavel(), {"--sem-janela"}, test::SemDisplay(),
                      vPrimeira.Arquivo("out"), vPrimeira.Arquivo("err"));
   ASSERT_TRUE(test::Aguarda([&] { return AguardandoSinais(vRodando.Pid()); }, 10s));
 
   // Same file name in another folder, also in another letter case: another copy.
-  for (const char* vNome : {"qnd_guarda", "QND_Guarda"}) {
-    TInstalacao vSegunda(vNome);
+  for (const std::string& vCopia : {vNome, vOutraCaixa}) {
+    TInstalacao vSegunda(vCopia);
     const auto vInicio = std::chrono::steady_clock::now();
     TProcesso vProcesso(vSegunda.Executavel(), {"--esvaziar"}, test::SemDisplay(),
                         vSegunda.Arquivo("out"), vSegunda.Arquivo("err"));
-    EXPECT_EQ(vProcesso.Espera(10s), 0) << vNome;
-    EXPECT_LT(std::chrono::steady_clock::now() - vInicio, 3s) << vNome;
-    EXPECT_FALSE(vSegunda.TemLog()) << vNome;
-    EXPECT_EQ(test::LeArquivo(vSegunda.Arquivo("err")), "") << vNome;
+    EXPECT_EQ(vProcesso.Espera(10s), 0) << vCopia;
+    EXPECT_LT(std::chrono::steady_clock::now() - vInicio, 3s) << vCopia;
+    EXPECT_FALSE(vSegunda.TemLog()) << vCopia;
+    EXPECT_EQ(test::LeArquivo(vSegunda.Arquivo("err")), "") << vCopia;
   }
   EXPECT_FALSE(vRodando.Espera(0ms).has_value());  // the first copy is not disturbed
 
   // Another file name is another program for the guard.
-  TInstalacao vOutroNome("qnd_guarda2");
+  TInstalacao vOutroNome(vNome + "x");
   TProcesso vOutro(vOutroNome.Executavel(), {"--sem-janela"}, test::SemDisplay(),
                    vOutroNome.Arquivo("out"), vOutroNome.Arquivo("err"));
   EXPECT_TRUE(test::Aguarda([&] { return AguardandoSinais(vOutro.Pid()); }, 10s));
