@@ -61,9 +61,9 @@ inline void EscreveCaminhoIni(const std::string& pPasta, const TTempDatabase& pB
 
 // A folder holding a copy of the built program under pNome, with FILA/. Each test gives its copy
 // its own name, so that the single-instance guard of one test never sees another test's copy.
-class TInstalacao {
+class TInstalacaoPrograma {
  public:
-  explicit TInstalacao(const std::string& pNome) : vDir("quenarde-app"), vNome(pNome) {
+  explicit TInstalacaoPrograma(const std::string& pNome) : vDir("quenarde-app"), vNome(pNome) {
     std::filesystem::copy_file(QUENARDE_BINARY_DIR "/src/quenarde", Executavel());
     std::filesystem::create_directory(vDir.File("FILA"));
   }

@@ -20,7 +20,7 @@ namespace quenarde {
 namespace {
 
 using namespace std::chrono_literals;
-using test::TInstalacao;
+using test::TInstalacaoPrograma;
 using test::TProcesso;
 using test::TTempDatabase;
 
@@ -139,7 +139,8 @@ struct TInfoJanela {
   int Altura = 0;
 };
 
-std::optional<TInfoJanela> ProcuraJanela(const TInstalacao& pPasta, const std::string& pDisplay) {
+std::optional<TInfoJanela> ProcuraJanela(const TInstalacaoPrograma& pPasta,
+                                         const std::string& pDisplay) {
   const std::string vSaida = pPasta.Arquivo("xwininfo.txt");
   const std::string vComando =
       "xwininfo -display " + pDisplay + " -name Quenarde > " + vSaida + " 2>/dev/null";
@@ -164,7 +165,7 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
   vBanco.Execute(
       "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS) "
       "VALUES (1, 1, '001', 'CX01', 0)");
-  TInstalacao vInstalacao("qnd_xvfb");
+  TInstalacaoPrograma vInstalacao("qnd_xvfb");
   vInstalacao.ApontaPara(vBanco);
 
   // -displayfd: Xvfb picks a free display and writes its number once it accepts clients.

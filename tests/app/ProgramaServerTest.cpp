@@ -15,7 +15,7 @@ namespace quenarde {
 namespace {
 
 using namespace std::chrono_literals;
-using test::TInstalacao;
+using test::TInstalacaoPrograma;
 using test::TProcesso;
 using test::TTempDatabase;
 
@@ -36,7 +36,7 @@ TEST(ProgramaServidor, SigtermNaoEsperaAPassagemEmCursoQueNaoEAplicada) {
   vBanco.Execute(
       "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS, TABELA) "
       "VALUES (1, 1, '001', 'CX01', 0, 'CLIENTE')");
-  TInstalacao vInstalacao("qnd_naoespera");
+  TInstalacaoPrograma vInstalacao("qnd_naoespera");
   vInstalacao.ApontaPara(vBanco);
   test::GravaArquivo(vInstalacao.Arquivo("FILA/1.json"),
                      R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"

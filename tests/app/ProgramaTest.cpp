@@ -17,7 +17,7 @@ namespace quenarde {
 namespace {
 
 using namespace std::chrono_literals;
-using test::TInstalacao;
+using test::TInstalacaoPrograma;
 using test::TProcesso;
 using test::TTempDatabase;
 
@@ -53,7 +53,7 @@ std::string ScriptCliente(int pId) {
 }
 
 TEST(Programa, OpcaoDesconhecidaMostraUsoESai2) {
-  TInstalacao vInstalacao("qnd_opcao");
+  TInstalacaoPrograma vInstalacao("qnd_opcao");
   TProcesso vProcesso(vInstalacao.Executavel(), {"--janela-grande"}, test::SemDisplay(),
                       vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
   EXPECT_EQ(vProcesso.Espera(10s), 2);
@@ -66,14 +66,14 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
   const std::string vNome = "qnd_guarda_" + std::to_string(::getpid());
   std::string vOutraCaixa = vNome;
   vOutraCaixa.replace(0, 10, "QND_Guarda");
-  TInstalacao vPrimeira(vNome);
+  TInstalacaoPrograma vPrimeira(vNome);
   TProcesso vRodando(vPrimeira.Executavel(), {"--sem-janela"}, test::SemDisplay(),
                      vPrimeira.Arquivo("out"), vPrimeira.Arquivo("err"));
   ASSERT_TRUE(test::Aguarda([&] { return AguardandoSinais(vRodando.Pid()); }, 10s));
 
   // Same file name in another folder, also in another letter case: another copy.
   for (const std::string& vCopia : {vNome, vOutraCaixa}) {
-    TInstalacao vSegunda(vCopia);
+    TInstalacaoPrograma vSegunda(vCopia);
     const auto vInicio = std::chrono::steady_clock::now();
     TProcesso vProcesso(vSegunda.Executavel(), {"--esvaziar"}, test::SemDisplay(),
                         vSegunda.Arquivo("out"), vSegunda.Arquivo("err"));
@@ -85,7 +85,7 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
   EXPECT_FALSE(vRodando.Espera(0ms).has_value());  // the first copy is not disturbed
 
   // Another file name is another program for the guard.
-  TInstalacao vOutroNome(vNome + "x");
+  TInstalacaoPrograma vOutroNome(vNome + "x");
   TProcesso vOutro(vOutroNome.Executavel(), {"--sem-janela"}, test::SemDisplay(),
                    vOutroNome.Arquivo("out"), vOutroNome.Arquivo("err"));
   EXPECT_TRUE(test::Aguarda([&] { return AguardandoSinais(vOutro.Pid()); }, 10s));
@@ -99,7 +99,7 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
 
 TEST(Programa, SemDisplayRodaSemJanelaAteSigterm) {
   TTempDatabase vBanco;
-  TInstalacao vInstalacao("qnd_semdisplay");
+  TInstalacaoPrograma vInstalacao("qnd_semdisplay");
   vInstalacao.ApontaPara(vBanco);
   // No option and no display: the headless scheduler, not a failing window.
   TProcesso vProcesso(vInstalacao.Executavel(), {}, test::SemDisplay(), vInstalacao.Arquivo("out"),
@@ -117,7 +117,7 @@ TEST(Programa, SemDisplayRodaSemJanelaAteSigterm) {
 // 120 pending rows of one pair: passes of at most 50 rows each, until a pass finds nothing.
 TEST(Programa, EsvaziarDrenaAFilaEmTresPassagens) {
   TTempDatabase vBanco;
-  TInstalacao vInstalacao("qnd_esvaziar");
+  TInstalacaoPrograma vInstalacao("qnd_esvaziar");
   vInstalacao.ApontaPara(vBanco);
   vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
   for (int vId = 1; vId <= 120; ++vId) {
@@ -151,7 +151,7 @@ TEST(Programa, EsvaziarDrenaAFilaEmTresPassagens) {
 }
 
 TEST(Programa, EsvaziarSemConfiguracaoFalhaComMensagem) {
-  TInstalacao vInstalacao("qnd_semconfig");
+  TInstalacaoPrograma vInstalacao("qnd_semconfig");
   TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
                       vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
   EXPECT_EQ(vProcesso.Espera(30s), 1);
