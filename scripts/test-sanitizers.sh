@@ -2,6 +2,8 @@
 # The tests under the sanitizers, each in a build folder of its own:
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer: every test
 #   build-tsan  ThreadSanitizer: the engine's and the log's tests (labels engine, infra)
+#               and the queue scheduler's (DMFilaIntegracaoTest; the window tests are
+#               left out: Qt itself is not instrumented)
 # Starts a private Firebird server (unless QUENARDE_TEST_FB_HOST and
 # QUENARDE_TEST_FB_PASSWORD name one) and stops it at the end. The sanitizer
 # options come from the tests' launcher (tests/CMakeLists.txt), so
@@ -50,9 +52,11 @@ cmake --build "$ASAN_BUILD" --parallel "$JOBS" -- -k 0 || fail "the ASan build f
 echo "test-sanitizers: ThreadSanitizer in $TSAN_BUILD"
 cmake -S "$ROOT" -B "$TSAN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUENARDE_TSAN=ON -DQUENARDE_WERROR=ON \
   -DQUENARDE_BENCH=OFF >/dev/null
-cmake --build "$TSAN_BUILD" --parallel "$JOBS" --target test_engine test_infra -- -k 0 ||
+cmake --build "$TSAN_BUILD" --parallel "$JOBS" --target test_engine test_infra test_app -- -k 0 ||
   fail "the TSan build failed"
-(cd "$TSAN_BUILD" && ctest --output-on-failure --parallel "$JOBS" -L 'engine|infra') ||
+(cd "$TSAN_BUILD" && ctest --output-on-failure --no-tests=error --parallel "$JOBS" -L 'engine|infra') ||
   fail "TSan tests failed"
+(cd "$TSAN_BUILD" && ctest --output-on-failure --no-tests=error --parallel "$JOBS" -R '^DMFilaIntegracaoTest\.') ||
+  fail "TSan scheduler tests failed"
 
 exit "$status"
