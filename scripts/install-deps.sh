@@ -10,6 +10,7 @@ PACKAGES=(
   nlohmann-json3-dev libpcre2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils xauth
+  fonts-dejavu-core fonts-liberation
 )
 
 missing=()
