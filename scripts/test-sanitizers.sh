@@ -19,22 +19,9 @@ JOBS="$(nproc)"
 
 "$ROOT/scripts/install-deps.sh"
 
-state="$(mktemp -d "${TMPDIR:-/tmp}/quenarde-fbserver.XXXXXX")"
-started=0
-cleanup() {
-  if [ "$started" = 1 ]; then "$ROOT/scripts/firebird-server.sh" stop "$state" || true; fi
-  rm -rf "$state"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-if [ -z "${QUENARDE_TEST_FB_HOST:-}" ] || [ -z "${QUENARDE_TEST_FB_PASSWORD:-}" ]; then
-  started=1
-  server="$("$ROOT/scripts/firebird-server.sh" start "$state")"
-  read -r host password <<<"$server"
-  export QUENARDE_TEST_FB_HOST="$host" QUENARDE_TEST_FB_PASSWORD="$password"
-  echo "test-sanitizers: Firebird server for the tests on $host"
-fi
+# shellcheck source=scripts/test-server.bash
+source "$ROOT/scripts/test-server.bash"
+start_test_server test-sanitizers
 
 status=0
 fail() {
