@@ -116,18 +116,22 @@ class TConexao {
   void CarregaParametrosXDU();
   bool CarregaCaminhoIni(const std::string& pPasta);
   bool CarregaCaminhoDir(const std::string& pPasta);
+  bool CarregaRegistro(const std::string& pKeyName);
   void AplicaMorvaneIni(const std::string& pPasta);
   void RegistraOrigem(const std::string& pOrigem);
-  std::unique_ptr<TConnection> MontaConexao(const std::string& pCaminhoBD,
-                                            const std::string& pUsuarioBD,
-                                            const std::string& pSenhaBD) const;
-  void AbreConexao(TConnection& pConexao, const std::string& pCaminhoBD,
-                   const std::string& pUsuarioBD, const std::string& pSenhaBD) const;
+  void Abre(TConnection& pConexao, const std::string& pCaminhoBD, const std::string& pUsuarioBD,
+            const std::string& pSenhaBD) const;
+  TConnection& ConexaoPropria();
   bool ParametrosIncompletos() const;
   TConnection& ConexaoDaTransacao(TConnection* pConexao, const char* pErro);
   void PreparaDescritor();
 
   std::unique_ptr<TConnection> vConexao;
+  // What the own connection opens with (the defaults already applied, or the
+  // values of DefineParametrosConexaoTemp as given).
+  struct TParametrosProprios {
+    std::string Caminho, Usuario, Senha;
+  } vParametrosProprios;
   TTransactionDesc vTransaction;
   std::string vCaminhoBD;
   std::string vUsuarioBD;
