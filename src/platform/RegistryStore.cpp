@@ -277,11 +277,17 @@ class TLeitorLinha {
     vPos = vFim;
     return static_cast<std::int32_t>(v);
   }
+  // Pairs of hexadecimal digits; blanks between them are optional.
   std::vector<std::uint8_t> Bytes() {
+    std::string vDigitos;
+    for (; vPos < vLinha.size(); ++vPos) {
+      if (vLinha[vPos] != ' ' && vLinha[vPos] != '\t') vDigitos += vLinha[vPos];
+    }
+    if (vDigitos.size() % 2 != 0) Falha("binário com número ímpar de dígitos");
     std::vector<std::uint8_t> vBytes;
-    std::istringstream vPares(vLinha.substr(vPos));
-    for (std::string vPar; vPares >> vPar;) vBytes.push_back(static_cast<std::uint8_t>(Hex(vPar)));
-    vPos = vLinha.size();
+    for (std::size_t i = 0; i < vDigitos.size(); i += 2) {
+      vBytes.push_back(static_cast<std::uint8_t>(Hex(vDigitos.substr(i, 2))));
+    }
     return vBytes;
   }
 
