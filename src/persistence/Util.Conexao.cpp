@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <set>
 
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -53,6 +54,15 @@ std::string Decripta(const std::string& pValor) {
 std::string PrimeiraLinha(const std::string& pTexto) {
   const std::size_t vFim = pTexto.find_first_of("\r\n");
   return vFim == std::string::npos ? pTexto : pTexto.substr(0, vFim);
+}
+
+// Firebird 3 reports a client as "address/port", so the statement's groups are
+// attachments; the count is of client machines, as the older servers gave it.
+std::string SemPorta(const TField& pIP) {
+  if (pIP.IsNull()) return "<sem endereço>";
+  const std::string vIP = pIP.AsString();
+  const std::size_t vBarra = vIP.rfind('/');
+  return vBarra == std::string::npos ? vIP : vIP.substr(0, vBarra);
 }
 
 }  // namespace
@@ -413,10 +423,12 @@ int TConexao::QuantidadeUsuariosConectados() {
   TQuery vQuery(vPropria);
   vQuery.SetSQL(kSqlUsuarios);
   vQuery.Open();
-  int vLinhas = 0;
-  for (; !vQuery.Eof(); vQuery.Next()) ++vLinhas;
+  std::set<std::string> vEnderecos;
+  for (; !vQuery.Eof(); vQuery.Next()) {
+    vEnderecos.insert(SemPorta(vQuery.FieldByName("IP")));
+  }
   vQuery.Close();
-  return vLinhas;
+  return static_cast<int>(vEnderecos.size());
 }
 
 }  // namespace quenarde

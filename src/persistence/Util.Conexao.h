@@ -79,6 +79,9 @@ class TConexao {
   // Server questions on the own connection.
   TDateTime DataServidor();
   std::string HoraServidor();  // "HH:NN:SS"
+  // Distinct client addresses attached (the port Firebird 3 appends is
+  // ignored; attachments without an address count as one). Reconnects the
+  // own connection first.
   int QuantidadeUsuariosConectados();
 
   // Registry key pKeyName below the default branch: CaminhoBD (plain),
