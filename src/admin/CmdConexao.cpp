@@ -7,6 +7,7 @@
 #include "admin/Command.h"
 #include "db/Connection.h"
 #include "persistence/Util.Conexao.h"
+#include "platform/Exceptions.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 
@@ -14,17 +15,32 @@ namespace quenarde::admin {
 
 namespace {
 
+// Opens first, so the parameters are loaded once; where they came from is
+// shown also when opening fails.
 int MostraConexao(TConexao& pConexao) {
-  const std::string vCaminho = pConexao.CaminhoBD();
+  TConnection* vConexao = nullptr;
+  std::string vErro;
+  try {
+    vConexao = pConexao.getConn();
+  } catch (const Exception& E) {
+    vErro = E.what();
+  }
+  const std::string vCaminho =
+      vConexao != nullptr ? vConexao->Params().Database : pConexao.CaminhoBD();
   if (vCaminho.empty()) {
     std::cerr << "Nenhum parâmetro de conexão encontrado (Caminho.ini, Caminho.dir, Registro).\n";
     return 1;
   }
+  const std::string vUsuario = vConexao != nullptr            ? vConexao->Params().UserName
+                               : pConexao.UsuarioBD().empty() ? "SYSDBA"
+                                                              : pConexao.UsuarioBD();
   std::cout << "Origem: " << pConexao.OrigemParametros() << "\n";
   std::cout << "Caminho: " << vCaminho << "\n";
-  std::cout << "Usuário: " << (pConexao.UsuarioBD().empty() ? "SYSDBA" : pConexao.UsuarioBD())
-            << "\n";
-  pConexao.getConn();
+  std::cout << "Usuário: " << vUsuario << "\n";
+  if (!vErro.empty()) {
+    std::cerr << vErro << "\n";
+    return 1;
+  }
   std::cout << "Data do servidor: " << DateToStr(pConexao.DataServidor()) << "\n";
   std::cout << "Hora do servidor: " << pConexao.HoraServidor() << "\n";
   return 0;
