@@ -330,5 +330,21 @@ TEST_F(ConexaoTest, ModuloVHMLeSoMorvaneCheckout) {
   EXPECT_EQ(vConexao->Params().Password, "abc");
 }
 
+TEST_F(ConexaoTest, ModuloXDULeSoSuaChaveDoRegistroEmDialeto1) {
+  SetCodigoModulo("XDU");
+  Grava("Caminho.ini", "[DATABASEESTOQUE]\r\nCaminho=" + Inexistente() + "\r\n");
+  GravaRegistro({Inexistente(), "BOB", "s2-bob"});  // "Morvane" is not its key
+  TWindowsRegistryUtil::get().WriteString("XDU", "CaminhoBD", Banco());
+  TConexao c;
+  TConnection* vConexao = nullptr;
+  EXPECT_NO_THROW(vConexao = c.getConn());
+  SetCodigoModulo("");
+  ASSERT_NE(vConexao, nullptr);
+  EXPECT_EQ(c.OrigemParametros(), "Registro");
+  EXPECT_EQ(vConexao->Params().Database, Banco());
+  EXPECT_EQ(vConexao->Params().Dialect, 1);
+  EXPECT_EQ(vConexao->Params().UserName, "SYSDBA");
+}
+
 }  // namespace
 }  // namespace quenarde::testconexao
