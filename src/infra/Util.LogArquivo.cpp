@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "infra/RetencaoLog.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -204,6 +205,7 @@ void TLogArquivo::Escritor() {
     vLote.swap(vFila);
     vGuarda.unlock();
     GravaLote(vLote);
+    AplicaRetencao(vLote.back().Arquivo);
     vGuarda.lock();
     vGravadas += vLote.size();
     vGravou.notify_all();
@@ -228,6 +230,21 @@ void TLogArquivo::GravaLote(const std::vector<TEntrada>& pLote) {
 TLogArquivo& LogArquivo() {
   static TLogArquivo vInstancia("");
   return vInstancia;
+}
+
+// A new day's file (or a new setting) is the moment to look for old files, so the folder is read
+// once a day and never by the threads that log.
+void TLogArquivo::AplicaRetencao(const std::string& pArquivoAtual) {
+  const int vDias = vDiasRetencao.load();
+  if (vDias <= 0 || (pArquivoAtual == vArquivoDaLimpeza && vDias == vDiasDaLimpeza)) return;
+  vArquivoDaLimpeza = pArquivoAtual;
+  vDiasDaLimpeza = vDias;
+  const std::vector<std::string> vApagados =
+      ApagaLogsAntigos(vDiretorioLog, vPrefixoLog, vDias, Date());
+  if (!vApagados.empty()) {
+    Info(this, std::to_string(vApagados.size()) + " arquivo(s) de log com mais de " +
+                   std::to_string(vDias) + " dias excluído(s).");
+  }
 }
 
 }  // namespace quenarde
