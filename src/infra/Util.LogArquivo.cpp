@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -99,7 +101,14 @@ TLogArquivo::TLogArquivo(const std::string& pPrefixoLog)
       vDiretorioLog(ExeDir() + "log/") {
   vNomeArquivoLog = vDiretorioLog + "Log" + vPrefixoLog + FormataDia(vDataLog) + ".txt";
   if (!DirectoryExists(vDiretorioLog)) ForceDirectories(vDiretorioLog);
+  // The writer never takes the process's signals: created before a loop that waits for
+  // SIGTERM on a signalfd, it would otherwise receive it and the default action would kill
+  // the process.
+  sigset_t vTodos, vAnterior;
+  sigfillset(&vTodos);
+  pthread_sigmask(SIG_BLOCK, &vTodos, &vAnterior);
   vEscritor = std::thread([this] { Escritor(); });
+  pthread_sigmask(SIG_SETMASK, &vAnterior, nullptr);
 }
 
 TLogArquivo::~TLogArquivo() {
