@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "engine/ThreadFila.h"
+#include "infra/ConfiguracaoQuenarde.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
@@ -46,7 +47,16 @@ TDMFilaIntegracao& TDMFilaIntegracao::getFilaIntegracao() {
   return vInstancia;
 }
 
-TDMFilaIntegracao::TDMFilaIntegracao() { DataModuleCreate(); }
+TDMFilaIntegracao::TDMFilaIntegracao()
+    : vPassagensSeguidas(TConfiguracaoQuenarde::get().PassagensSeguidas()),
+      vLimitePorPar(TConfiguracaoQuenarde::get().LimitePorPar()) {
+  DataModuleCreate();
+}
+
+void TDMFilaIntegracao::DefineParametros(bool pPassagensSeguidas, int pLimitePorPar) {
+  vPassagensSeguidas = pPassagensSeguidas;
+  vLimitePorPar = pLimitePorPar;
+}
 
 TDMFilaIntegracao::~TDMFilaIntegracao() = default;
 
@@ -108,7 +118,7 @@ void TDMFilaIntegracao::VerificaFila() {
     }
     if (vQuantidade <= 0) return;
     LogArquivo().Info(this, IntToStr(vQuantidade) + " Pendências encontradas.");
-    std::unique_ptr<TThreadFila> vNova = vFabrica ? vFabrica() : std::make_unique<TThreadFila>();
+    std::unique_ptr<TThreadFila> vNova = CriaThread();
     vNova->OnTerminate(
         [this](TThreadFila* pThread) { vEntrega([this, pThread] { ThreadTerminada(pThread); }); });
     // Kept only once it runs: a worker that could not be created or started
@@ -125,8 +135,18 @@ int TDMFilaIntegracao::ContaPendencias(TConnection& pConexao) {
   return vDAO.RetornaCampoDefault("STATUS = 0", "COUNT(ID) as QTD", 0).AsInteger();
 }
 
+std::unique_ptr<TThreadFila> TDMFilaIntegracao::CriaThread() {
+  if (vFabrica) return vFabrica();
+  if (vPassagensSeguidas) return std::make_unique<TThreadFila>(vConexaoFila, vLimitePorPar);
+  return std::make_unique<TThreadFila>();
+}
+
 void TDMFilaIntegracao::ThreadTerminada(TThreadFila* pThread) {
-  if (vThread.get() == pThread) vThread.reset();
+  if (vThread.get() != pThread) return;
+  const bool vLoteCheio = vThread->Resultado().LoteCheio;
+  vThread.reset();
+  // A backlog is drained pass after pass, not one batch per tick.
+  if (vLoteCheio && vPassagensSeguidas) VerificaFila();
 }
 
 }  // namespace quenarde

@@ -3,6 +3,8 @@
 #include <functional>
 #include <memory>
 
+#include "engine/ConexaoFila.h"
+
 namespace quenarde {
 
 class TConnection;
@@ -13,7 +15,9 @@ class TThreadFila;
 // tmrFilaTimer() every IntervaloMs on one thread — the driving thread — and gives, through
 // DefineEntrega, the way to run a callable on that thread, so that the worker's end notification
 // (ThreadTerminada) runs there too. vThread is only touched on the driving thread.
-// Never two workers at once.
+// Never two workers at once. With PASSAGENS_SEGUIDAS (the default) the workers share one kept
+// attachment, and a pass that took a full batch of some pair is followed at once by the next one
+// instead of waiting for the next tick.
 class TDMFilaIntegracao {
  public:
   static constexpr int IntervaloMs = 5000;
@@ -30,6 +34,9 @@ class TDMFilaIntegracao {
 
   // Without a delivery function the end notification runs on the worker thread itself.
   void DefineEntrega(TEntrega pEntrega);
+  // Back-to-back passes on a kept attachment, and the rows of one pair per pass; by default
+  // PASSAGENS_SEGUIDAS and LIMITE_POR_PAR of caminho.ini.
+  void DefineParametros(bool pPassagensSeguidas, int pLimitePorPar);
   // How a tick creates its worker (default: a new TThreadFila); an empty function restores it.
   void DefineFabrica(TFabrica pFabrica);
 
@@ -46,10 +53,14 @@ class TDMFilaIntegracao {
   void VerificaFila();
   int ContaPendencias(TConnection& pConexao);
   void ThreadTerminada(TThreadFila* pThread);
+  std::unique_ptr<TThreadFila> CriaThread();
 
   std::unique_ptr<TThreadFila> vThread;
   TEntrega vEntrega;
   TFabrica vFabrica;
+  bool vPassagensSeguidas;
+  int vLimitePorPar;
+  TConexaoFila vConexaoFila;
 };
 
 }  // namespace quenarde

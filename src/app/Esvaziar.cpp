@@ -1,11 +1,15 @@
 #include "app/Esvaziar.h"
 
+#include <chrono>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "db/Connection.h"
+#include "engine/ConexaoFila.h"
 #include "engine/ThreadFila.h"
+#include "infra/ConfiguracaoQuenarde.h"
 #include "queue/RotinasComunsOffline.h"
 #include "queue/UFilaintegoffline.h"
 #include "queue/UFilaintegofflineDAO.h"
@@ -35,6 +39,59 @@ std::string DescrevePendentes() {
   return vTexto;
 }
 
+// Rows still pending (STATUS 0), -1 when they cannot be counted.
+int ContaPendentes(TConexaoFila& pConexao) {
+  try {
+    TFilaintegofflineDAO vDAO(pConexao.Abre());
+    return vDAO.RetornaCampoDefault("STATUS = 0", "COUNT(ID) AS QTD", 0).AsInteger();
+  } catch (const std::exception&) {
+    pConexao.Descarta();
+    return -1;
+  }
+}
+
+// The operator's view of a drain: on a terminal one line refreshed in place after every pass,
+// and a summary line at the end in any case.
+class TProgressoEsvaziar {
+ public:
+  TProgressoEsvaziar(std::ostream& pSaida, bool pTerminal)
+      : vSaida(pSaida), vTerminal(pTerminal), vInicio(std::chrono::steady_clock::now()) {}
+
+  void Soma(const TResultadoPassagem& pResultado) {
+    vIntegrados += pResultado.Integrados;
+    vFalhados += pResultado.Falhados;
+  }
+  void Mostra(int pPendentes) {
+    vSaida << "\r" << Linha(pPendentes) << "\x1b[K" << std::flush;
+    vMostrou = true;
+  }
+  void Termina(int pPendentes) {
+    if (vTerminal && vMostrou) vSaida << "\r\x1b[K";
+    vSaida << Linha(pPendentes) << "\n" << std::flush;
+  }
+
+ private:
+  std::string Linha(int pPendentes) const {
+    const double vSegundos =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - vInicio).count();
+    const double vTaxa = vSegundos > 0 ? (vIntegrados + vFalhados) / vSegundos : 0;
+    char vTexto[160];
+    std::snprintf(
+        vTexto, sizeof vTexto,
+        "quenarde: %lld integrados, %lld com falha, %s pendentes, %.1f s, %.0f registros/s",
+        vIntegrados, vFalhados, pPendentes < 0 ? "?" : std::to_string(pPendentes).c_str(),
+        vSegundos, vTaxa);
+    return vTexto;
+  }
+
+  std::ostream& vSaida;
+  bool vTerminal;
+  bool vMostrou = false;
+  std::chrono::steady_clock::time_point vInicio;
+  long long vIntegrados = 0;
+  long long vFalhados = 0;
+};
+
 // A pass that took rows but wrote no status leaves them as they were: another
 // pass would do the same, so the drain stops instead of looping.
 int FilaParada(std::ostream& pErro, int pPassagem) {
@@ -50,19 +107,38 @@ int FilaParada(std::ostream& pErro, int pPassagem) {
 
 }  // namespace
 
-int EsvaziaFila(std::ostream& pErro) {
+int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
   try {
+    const TConfiguracaoQuenarde& vConfiguracao = TConfiguracaoQuenarde::get();
+    TConexaoFila vConexao;
+    TProgressoEsvaziar vProgresso(pErro, pProgresso);
     for (int vPassagem = 1;; ++vPassagem) {
-      TThreadFila vThread;
-      vThread.Execute();
-      const TResultadoPassagem& vResultado = vThread.Resultado();
+      TResultadoPassagem vResultado;
+      if (vConfiguracao.PassagensSeguidas()) {
+        TThreadFila vThread(vConexao, vConfiguracao.LimitePorPar());
+        vThread.Execute();
+        vResultado = vThread.Resultado();
+      } else {
+        TThreadFila vThread;
+        vThread.Execute();
+        vResultado = vThread.Resultado();
+      }
+      vProgresso.Soma(vResultado);
       if (vResultado.FalhaCritica) {
+        vProgresso.Termina(-1);
         pErro << "quenarde: passagem " << vPassagem << " interrompida: " << vResultado.MensagemFalha
               << "\n";
         return 1;
       }
-      if (vResultado.RegistrosTrabalhados == 0) return 0;
-      if (vResultado.Integrados + vResultado.Falhados == 0) return FilaParada(pErro, vPassagem);
+      if (vResultado.RegistrosTrabalhados == 0) {
+        vProgresso.Termina(ContaPendentes(vConexao));
+        return 0;
+      }
+      if (vResultado.Integrados + vResultado.Falhados == 0) {
+        vProgresso.Termina(ContaPendentes(vConexao));
+        return FilaParada(pErro, vPassagem);
+      }
+      if (pProgresso) vProgresso.Mostra(ContaPendentes(vConexao));
     }
   } catch (const std::exception& E) {
     pErro << "quenarde: não foi possível processar a fila: " << E.what() << "\n";

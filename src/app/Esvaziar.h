@@ -10,6 +10,9 @@ namespace quenarde {
 // in a critical failure, or a pass takes rows but changes none of them (their status cannot be
 // written back: another pass would loop on them), the pending rows then named on pErro; the
 // reason goes to pErro. Never raises.
-int EsvaziaFila(std::ostream& pErro);
+// Passes follow one another on one kept attachment (unless PASSAGENS_SEGUIDAS=0 in caminho.ini).
+// pProgresso (stderr is a terminal): a progress line refreshed in place after each pass. A summary
+// line (integrated, failed, pending, time, rows per second) ends every run that worked rows.
+int EsvaziaFila(std::ostream& pErro, bool pProgresso = false);
 
 }  // namespace quenarde

@@ -1,6 +1,8 @@
 // Start-up of the program: version, options, single-instance guard, then the window, the headless
 // scheduler or one drain of the queue.
 
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 #include <vector>
@@ -38,5 +40,5 @@ int main(int argc, char** argv) {
 
   if (vModo == TModoExecucao::Janela) ExecutaComJanela(argc, argv);
   if (vModo == TModoExecucao::SemJanela) ExecutaSemJanela();
-  EncerraProcesso(EsvaziaFila(std::cerr));
+  EncerraProcesso(EsvaziaFila(std::cerr, isatty(STDERR_FILENO) == 1));
 }

@@ -6,6 +6,7 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "engine/ConexaoFila.h"
 #include "engine/ThreadFilaImpl.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/Format.h"
@@ -34,6 +35,9 @@ TThreadFila::TThreadFila() : TThreadFila(nullptr) {}
 TThreadFila::TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias)
     : vImpl(std::make_unique<TImpl>(std::move(pPendencias))) {}
 
+TThreadFila::TThreadFila(TConexaoFila& pConexao, int pLimitePorPar)
+    : vImpl(std::make_unique<TImpl>(pConexao, pLimitePorPar)) {}
+
 TThreadFila::~TThreadFila() {
   if (vThread.joinable()) vThread.join();
 }
@@ -58,11 +62,19 @@ void TThreadFila::Execute() {
 // ---- The pass ----
 
 TThreadFila::TImpl::TImpl(std::unique_ptr<TColFilaintegoffline> pPendencias)
-    : vConexao(std::make_unique<TConnection>()), vPendencias(std::move(pPendencias)) {
+    : vConexaoPropria(std::make_unique<TConnection>()),
+      vPendencias(std::move(pPendencias)),
+      vLimitePorPar(LimitePorPar) {
+  vConexao = vConexaoPropria.get();
   AbreConexao(*vConexao);
   // The pass only runs DML: keeping its statements prepared spares a prepare per
   // row for the status update and for scripts alternating between statements.
   vConexao->SetStatementCache(CacheDeComandos);
+}
+
+TThreadFila::TImpl::TImpl(TConexaoFila& pConexao, int pLimitePorPar)
+    : vMantida(&pConexao), vLimitePorPar(pLimitePorPar > 0 ? pLimitePorPar : LimitePorPar) {
+  vConexao = &pConexao.Abre();
 }
 
 TThreadFila::TImpl::~TImpl() { LiberaRecursos(); }
@@ -73,9 +85,12 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
     const std::vector<TPar> vPares = RetornaPares();
     if (!vPares.empty()) {
       for (const TPar& vPar : vPares) IntegraPar(vPar, pResultado);
-      IniciaTransacao();
-      ExcluiRegistrosSincronizados();
-      ConfirmaTransacao();
+      if (DeveExpurgar(pResultado.LoteCheio)) {
+        IniciaTransacao();
+        ExcluiRegistrosSincronizados();
+        ConfirmaTransacao();
+        if (vMantida) vMantida->ExpurgoFeito();
+      }
     }
   } catch (const std::exception& E) {
     CancelaAposFalhaCritica();
@@ -84,6 +99,14 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
     pResultado.MensagemFalha = E.what();
   }
   LiberaRecursos();
+  // The attachment may be what failed (server restarted, network cut): the next pass attaches anew.
+  if (vMantida && pResultado.FalhaCritica) vMantida->Descarta();
+}
+
+// A pass of its own attachment purges every time; back-to-back passes on a kept one only when
+// the backlog has ended or once in a while.
+bool TThreadFila::TImpl::DeveExpurgar(bool pLoteCheio) const {
+  return !vMantida || vMantida->ExpurgoDevido(pLoteCheio);
 }
 
 // The pairs are read whole before the first pair's transaction starts, in the
@@ -112,6 +135,7 @@ void TThreadFila::TImpl::IntegraPar(const TPar& pPar, TResultadoPassagem& pResul
                                            " registros na fila para Filial/Maquina: " +
                                            pPar.Filial + ":" + pPar.Maquina);
     pResultado.RegistrosTrabalhados += vQuantidade;
+    if (vQuantidade >= vLimitePorPar) pResultado.LoteCheio = true;
     for (int i = 0; i < vPendencias->Count(); ++i) {
       IntegraPendencia(*vPendencias->Retorna(i), pResultado);
     }
@@ -148,7 +172,7 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
                                 " MAQUINA = " + QuotedStr(pMaquina) + " AND " + " STATUS = 0" +
                                 " ORDER BY ID ";
   TFilaintegofflineDAO vDAO(*vConexao);
-  vPendencias = vDAO.RetornaLista(LimitePorPar, vCondicao);
+  vPendencias = vDAO.RetornaLista(vLimitePorPar, vCondicao);
   return vPendencias ? vPendencias->Count() : 0;
 }
 
@@ -225,10 +249,18 @@ void TThreadFila::TImpl::LiberaRecursos() {
   }
   vPendenciasConcluidas.clear();
   vPendencias.reset();
-  if (vConexao) {
-    vConexao->Close();
-    vConexao.reset();
+  if (vConexaoPropria) {
+    vConexaoPropria->Close();
+    vConexaoPropria.reset();
+  } else if (vConexao && vConexao->InTransaction()) {
+    // A kept attachment goes back without a transaction of this pass.
+    try {
+      vConexao->Rollback();
+    } catch (const std::exception&) {
+      if (vMantida) vMantida->Descarta();
+    }
   }
+  vConexao = nullptr;
 }
 
 }  // namespace quenarde

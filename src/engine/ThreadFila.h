@@ -8,6 +8,7 @@
 
 namespace quenarde {
 
+class TConexaoFila;
 class TConnection;
 class TQuery;
 class TColFilaintegoffline;
@@ -18,6 +19,7 @@ struct TResultadoPassagem {
   int RegistrosTrabalhados = 0;  // rows taken from pairs listed in IGFMAQUINA
   int Integrados = 0;
   int Falhados = 0;
+  bool LoteCheio = false;     // some pair gave a full batch: more of its rows may be waiting
   bool FalhaCritica = false;  // the pass ended with "FALHA CRITICA: "
   std::string MensagemFalha;
 };
@@ -30,11 +32,16 @@ struct TResultadoPassagem {
 // then the end notification runs on the worker thread — drivers hand it over to their own thread.
 // The destructor waits for a started pass to end.
 class TThreadFila {
-public:
+ public:
   using TNotificacao = std::function<void(TThreadFila*)>;
 
   TThreadFila();
   explicit TThreadFila(std::unique_ptr<TColFilaintegoffline> pPendencias);
+  // A pass on the attachment the caller keeps from pass to pass (attached here when it is not
+  // yet, raising what AbreConexao raises), taking at most pLimitePorPar rows of each pair. A pass
+  // that fails critically drops that attachment: the next one attaches anew. pConexao must
+  // outlive the pass.
+  TThreadFila(TConexaoFila& pConexao, int pLimitePorPar);
   ~TThreadFila();
   TThreadFila(const TThreadFila&) = delete;
   TThreadFila& operator=(const TThreadFila&) = delete;
@@ -46,7 +53,7 @@ public:
   const TResultadoPassagem& Resultado() const { return vResultado; }
   const char* ClassName() const { return "TThreadFila"; }
 
-private:
+ private:
   class TImpl;
   std::unique_ptr<TImpl> vImpl;
   TNotificacao vNotificacao;

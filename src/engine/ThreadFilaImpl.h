@@ -15,14 +15,16 @@ class TCampo;
 class TColCampo;
 
 class TThreadFila::TImpl {
-public:
+ public:
   // Opens the worker's connection; raises what AbreConexao raises.
   explicit TImpl(std::unique_ptr<TColFilaintegoffline> pPendencias);
+  // Works on a kept attachment (opened now when needed).
+  TImpl(TConexaoFila& pConexao, int pLimitePorPar);
   ~TImpl();
 
   void Execute(TResultadoPassagem& pResultado);
 
-private:
+ private:
   struct TPar {
     std::string Filial;
     std::string Maquina;
@@ -67,11 +69,15 @@ private:
   void GravaIntegMaquina(const std::string& pFilial, const std::vector<std::string>& pOutrosPares,
                          const std::string& pMaquina);
   void ExcluiRegistrosSincronizados();
+  bool DeveExpurgar(bool pLoteCheio) const;
 
-  std::unique_ptr<TConnection> vConexao;
+  std::unique_ptr<TConnection> vConexaoPropria;  // an attachment for this pass only, or
+  TConexaoFila* vMantida = nullptr;              // the one kept by the driver
+  TConnection* vConexao = nullptr;               // the one in use
   std::unique_ptr<TColFilaintegoffline> vPendencias;
   std::vector<TFilaintegoffline*> vPendenciasConcluidas;  // rows owned by vPendencias
   std::unique_ptr<TQuery> vQryExecute;
+  int vLimitePorPar;
 };
 
 // Source column of the worker's log lines.

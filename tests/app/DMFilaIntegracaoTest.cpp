@@ -1,8 +1,10 @@
 #include <pthread.h>
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/DMFilaIntegracao.h"
 #include "engine/EngineFixture.h"
@@ -112,6 +114,76 @@ TEST_F(DMFilaIntegracaoTest, WorkerQueNaoIniciaNaoTravaOAgendador) {
   EXPECT_TRUE(vFila.ThreadEmExecucao());
   AguardaFim();
   EXPECT_EQ(Valor("SELECT NOME FROM CLIENTE WHERE CODIGO = 1"), "a");
+}
+
+// One tick starts a backlog; the passes then follow one another as each ends, without waiting
+// for another tick.
+TEST_F(DMFilaIntegracaoTest, BacklogDrenaEmPassagensSeguidasSemNovoTick) {
+  Par("01", "CX1");
+  for (int i = 1; i <= 120; ++i) {
+    Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')",
+              {{"C", "I", std::to_string(i)}});
+  }
+  TDMFilaIntegracao vAgendador;
+  std::mutex vTrava;
+  std::vector<TDMFilaIntegracao::TTarefa> vEntregas;
+  vAgendador.DefineEntrega([&](TDMFilaIntegracao::TTarefa pTarefa) {
+    const std::lock_guard vGuarda(vTrava);
+    vEntregas.push_back(std::move(pTarefa));
+  });
+  vAgendador.tmrFilaTimer();  // the only tick
+  for (int i = 0; i < 2000 && vAgendador.ThreadEmExecucao(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::vector<TDMFilaIntegracao::TTarefa> vAgora;
+    {
+      const std::lock_guard vGuarda(vTrava);
+      vAgora.swap(vEntregas);
+    }
+    for (auto& vTarefa : vAgora) vTarefa();  // end notifications, on this (driving) thread
+  }
+  EXPECT_FALSE(vAgendador.ThreadEmExecucao());
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 120);
+  EXPECT_EQ(Ocorrencias("Integrando 50 registros"), 2);
+  EXPECT_EQ(Ocorrencias("Integrando 20 registros"), 1);
+}
+
+// A smaller batch, then the Part's pace back: one batch per tick on an attachment per pass.
+TEST_F(DMFilaIntegracaoTest, LimitePorParEPassagensNoRitmoDoTick) {
+  Par("01", "CX1");
+  for (int i = 1; i <= 12; ++i) {
+    Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')",
+              {{"C", "I", std::to_string(i)}});
+  }
+  TDMFilaIntegracao vAgendador;
+  vAgendador.DefineParametros(true, 5);
+  vAgendador.tmrFilaTimer();
+  for (int i = 0; i < 400 && vAgendador.ThreadEmExecucao(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    vAgendador.tmrFilaTimer();
+  }
+  EXPECT_EQ(Ocorrencias("Integrando 5 registros"), 2);
+  EXPECT_EQ(Ocorrencias("Integrando 2 registros"), 1);
+
+  for (int i = 13; i <= 70; ++i) {
+    Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')",
+              {{"C", "I", std::to_string(i)}});
+  }
+  TDMFilaIntegracao vNoRitmoDoTick;
+  vNoRitmoDoTick.DefineParametros(false, 50);
+  std::vector<TDMFilaIntegracao::TTarefa> vEntregas;
+  std::mutex vTrava;
+  vNoRitmoDoTick.DefineEntrega([&](TDMFilaIntegracao::TTarefa pTarefa) {
+    const std::lock_guard vGuarda(vTrava);
+    vEntregas.push_back(std::move(pTarefa));
+  });
+  vNoRitmoDoTick.tmrFilaTimer();
+  for (int i = 0; i < 400 && vNoRitmoDoTick.ThreadEmExecucao(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::lock_guard vGuarda(vTrava);
+    for (auto& vTarefa : vEntregas) vTarefa();
+    vEntregas.clear();
+  }
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 62);  // one batch of 50 per tick
 }
 
 TEST_F(DMFilaIntegracaoTest, QuantidadePendenteContaLinhasSemDataDeExecucao) {

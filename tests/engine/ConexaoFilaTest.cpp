@@ -1,0 +1,71 @@
+// Passes that follow one another on the attachment their driver keeps.
+
+#include "engine/ConexaoFila.h"
+#include "engine/EngineFixture.h"
+
+namespace quenarde::test {
+namespace {
+
+class ConexaoFilaTest : public EngineTest {
+ protected:
+  ConexaoFilaTest() { Par("01", "CX1"); }
+
+  TResultadoPassagem PassagemMantida(int pLimite = 50) {
+    TThreadFila vThread(vMantida, pLimite);
+    vThread.Execute();
+    return vThread.Resultado();
+  }
+  int IdDaConexaoMantida() {
+    TQuery vQry(vMantida.Abre());
+    vQry.SetSQL("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    vQry.Open();
+    return vQry.Fields(0).AsInteger();
+  }
+  void EnfileiraClientes(int pDe, int pAte) {
+    for (int i = pDe; i <= pAte; ++i) {
+      Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')",
+                {{"C", "I", std::to_string(i)}});
+    }
+  }
+
+  TConexaoFila vMantida;
+};
+
+// Full batches say so, and the passes keep one attachment; the purge waits for the backlog's end.
+TEST_F(ConexaoFilaTest, PassagensSeguidasUsamAMesmaConexaoEAvisamLoteCheio) {
+  EnfileiraClientes(1, 25);
+  const TResultadoPassagem vPrimeira = PassagemMantida(10);
+  const int vConexao = IdDaConexaoMantida();
+  EXPECT_EQ(vPrimeira.Integrados, 10);
+  EXPECT_TRUE(vPrimeira.LoteCheio);
+  EXPECT_EQ(PassagemMantida(10).Integrados, 10);
+  const TResultadoPassagem vUltima = PassagemMantida(10);
+  EXPECT_EQ(vUltima.Integrados, 5);
+  EXPECT_FALSE(vUltima.LoteCheio);
+  EXPECT_EQ(IdDaConexaoMantida(), vConexao);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 25);
+  EXPECT_EQ(Ocorrencias("Iniciando Thread de Integração da Fila"), 3);
+  // The first pass purged (nothing done before), the second did not, the last did.
+  EXPECT_EQ(Ocorrencias("Excluindo antigos registros já sincronizados."), 2);
+}
+
+// An attachment cut from outside: that pass fails critically and drops it, the next attaches anew
+// and integrates what was left; nothing applied twice.
+TEST_F(ConexaoFilaTest, ConexaoPerdidaEDescartadaEAProximaPassagemReconecta) {
+  EnfileiraClientes(1, 3);
+  EXPECT_EQ(PassagemMantida(2).Integrados, 2);
+  const int vPerdida = IdDaConexaoMantida();
+  Executa("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(vPerdida));
+
+  const TResultadoPassagem vFalha = PassagemMantida(2);
+  EXPECT_TRUE(vFalha.FalhaCritica);
+  EXPECT_FALSE(vMantida.Aberta());
+  const TResultadoPassagem vRetomada = PassagemMantida(2);
+  EXPECT_EQ(vRetomada.Integrados, 1) << vRetomada.MensagemFalha;
+  EXPECT_NE(IdDaConexaoMantida(), vPerdida);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 3);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
+}
+
+}  // namespace
+}  // namespace quenarde::test
