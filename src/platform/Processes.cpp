@@ -233,8 +233,44 @@ bool TChildProcess::ReadAvailable(size_t pMax, std::string& pBlock) {
   return n > 0 || (n < 0 && errno == EAGAIN);
 }
 
-pid_t StartDetached(const std::string& pCommandLine) {
-  return SpawnDetached(cShell, {cShell, "-c", pCommandLine});
+std::vector<std::string> SplitCommandLine(const std::string& pCommandLine) {
+  std::vector<std::string> vWords;
+  std::string vWord;
+  bool vInWord = false;
+  char vQuote = 0;
+  for (size_t i = 0; i < pCommandLine.size(); ++i) {
+    const char c = pCommandLine[i];
+    const bool vHasNext = i + 1 < pCommandLine.size();
+    if (vQuote == '\'') {
+      if (c == '\'')
+        vQuote = 0;
+      else
+        vWord += c;
+    } else if (vQuote == '"') {
+      if (c == '"') {
+        vQuote = 0;
+      } else if (c == '\\' && vHasNext &&
+                 (pCommandLine[i + 1] == '"' || pCommandLine[i + 1] == '\\')) {
+        vWord += pCommandLine[++i];
+      } else {
+        vWord += c;
+      }
+    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (vInWord) vWords.push_back(std::exchange(vWord, {}));
+      vInWord = false;
+    } else {
+      vInWord = true;
+      if (c == '\'' || c == '"') {
+        vQuote = c;
+      } else if (c == '\\' && vHasNext) {
+        vWord += pCommandLine[++i];
+      } else {
+        vWord += c;
+      }
+    }
+  }
+  if (vInWord) vWords.push_back(vWord);
+  return vWords;
 }
 
 pid_t StartDetachedProgram(const std::string& pProgram, const std::vector<std::string>& pArgs) {

@@ -46,12 +46,15 @@ class TChildProcess {
   int vExitCode = -1;
 };
 
-// Starts the command line through "/bin/sh -c" detached from this process
-// (it is not our child, so it never stays a zombie here) in a session of its
-// own. Returns its process identifier, 0 when it could not start.
-pid_t StartDetached(const std::string& pCommandLine);
+// Splits a command line into words the way a plain program start reads it,
+// with no shell involved: blanks separate words, '...' and "..." group
+// (inside "...", \" and \\ escape), a backslash outside quotes takes the
+// next character literally. No expansion of variables, globs or commands.
+std::vector<std::string> SplitCommandLine(const std::string& pCommandLine);
 // Starts pProgram (looked up in PATH) with pArgs as separate arguments, no
-// shell, detached as above. 0 when it could not start.
+// shell, detached from this process (it is not our child, so it never stays
+// a zombie here) in a session of its own. Its process identifier, 0 when it
+// could not start (no such program, not executable).
 pid_t StartDetachedProgram(const std::string& pProgram, const std::vector<std::string>& pArgs);
 
 // Sends SIGKILL to the process group pGroup (a TChildProcess's Pid). Safe

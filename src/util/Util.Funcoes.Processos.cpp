@@ -190,7 +190,14 @@ void TFuncoes::FinalizarProcessos_ExecComando(int pSegundosBloqueioNovosProcesso
 
 // ---- Outros processos e janelas ----
 
-pid_t TFuncoes::CriaProcesso(const std::string& pCommand) const { return StartDetached(pCommand); }
+pid_t TFuncoes::CriaProcesso(const std::string& pCommand) const {
+  // Like a plain process start: the program and its arguments, no shell.
+  std::vector<std::string> vPalavras = SplitCommandLine(pCommand);
+  if (vPalavras.empty()) return 0;
+  const std::string vPrograma = vPalavras.front();
+  vPalavras.erase(vPalavras.begin());
+  return StartDetachedProgram(vPrograma, vPalavras);
+}
 
 bool TFuncoes::ProcessoExiste(const std::string& pExeName, int pIDProcesso) const {
   if (pIDProcesso < 0) return false;

@@ -201,8 +201,9 @@ class TFuncoes {
   // Commands running now through this instance (a copy). Thread-safe.
   std::vector<TInfoProcesso_ExecComando> ProcessosEmExecucao() const;
 
-  // Starts the command line without waiting; its process identifier, 0 when
-  // it could not start.
+  // Starts the program of the command line (first word, looked up in PATH)
+  // with the other words as arguments, without a shell and without waiting;
+  // its process identifier, 0 when it could not start.
   pid_t CriaProcesso(const std::string& pCommand) const;
   // A running process with identifier pIDProcesso (>= 0) whose executable
   // file name contains pExeName, ignoring case.
