@@ -9,6 +9,7 @@
 
 #include "platform/Machine.h"
 #include "platform/Services.h"
+#include "support/VariavelAmbiente.h"
 #include "util/UClassFuncoes.h"
 #include "util/Util.Funcoes.h"
 
@@ -17,31 +18,7 @@ namespace {
 
 Util::Funcoes::TFuncoes& F() { return Util::Funcoes::TFuncoes::get(); }
 
-// Sets an environment variable for one test, restoring the old value.
-class TVariavel {
- public:
-  TVariavel(const char* pNome, const char* pValor) : vNome(pNome) {
-    const char* v = ::getenv(pNome);
-    vTinha = v != nullptr;
-    if (vTinha) vAntigo = v;
-    if (pValor != nullptr) {
-      ::setenv(pNome, pValor, 1);
-    } else {
-      ::unsetenv(pNome);
-    }
-  }
-  ~TVariavel() {
-    if (vTinha) {
-      ::setenv(vNome.c_str(), vAntigo.c_str(), 1);
-    } else {
-      ::unsetenv(vNome.c_str());
-    }
-  }
-
- private:
-  std::string vNome, vAntigo;
-  bool vTinha = false;
-};
+using test::TVariavel;
 
 TEST(InformacoesDaMaquina, ValoresPreenchidosEEstaveis) {
   using Leitura = std::string (*)();
