@@ -111,6 +111,14 @@ void TFuncoes::FinalizaProcesso(const std::string& pNomeExe) {
   }
 }
 
+void TFuncoes::CentralizaForm(TPlaceable& pForm) {
+  const std::optional<TRect> vArea = pForm.ReferenceArea();
+  if (!vArea) return;
+  const TRect b = pForm.Bounds();
+  pForm.MoveTo(vArea->Left + (vArea->Width - b.Width) / 2,
+               vArea->Top + (vArea->Height - b.Height) / 2);
+}
+
 pid_t TFuncoes::RetornaIdProcesso() { return WindowSystem()->ActiveWindowProcess(); }
 
 bool TFuncoes::VerificaBuildWindows(int) { return false; }

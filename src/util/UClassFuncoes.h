@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Placeable.h"
 #include "platform/Reflection.h"
 #include "platform/StringList.h"
 #include "platform/WindowSystem.h"
@@ -180,6 +181,9 @@ class TFuncoes {
   static void FinalizaProcesso(const std::string& pNomeExe);
   // Process of the active window; 0 without a display.
   static pid_t RetornaIdProcesso();
+  // Centres a form over the main form's client area, or a control over its
+  // owning form; no change when there is nothing to centre over. UI thread.
+  static void CentralizaForm(TPlaceable& pForm);
   // There is no Windows here, so no Windows build is "at most" any number:
   // always false.
   static bool VerificaBuildWindows(int pNumeroBuild);
