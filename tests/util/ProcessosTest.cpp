@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "platform/Exceptions.h"
 #include "platform/Processes.h"
 #include "support/TempDir.h"
 #include "util/UClassFuncoes.h"
@@ -95,6 +96,16 @@ TEST(ExecComandoECapturaSaida, BlocosGrandesNaoPartemLetras) {
 TEST(ExecComandoECapturaSaida, SemCallbackNemArquivoSoDevolveOResultado) {
   EXPECT_TRUE(F().ExecComandoECapturaSaida("echo nada", nullptr, "  "));
   EXPECT_FALSE(F().ExecComandoECapturaSaida("exit 1", nullptr, ""));
+  EXPECT_TRUE(F().ProcessosEmExecucao().empty());
+}
+
+TEST(ExecComandoECapturaSaida, ArquivoDeSaidaImpossivelNaoIniciaOComando) {
+  const test::TTempDir vTemp;
+  const std::string vMarca = vTemp.File("rodou");
+  EXPECT_THROW(
+      F().ExecComandoECapturaSaida("touch " + vMarca, nullptr, vTemp.File("nao/existe.txt")),
+      EFCreateError);
+  EXPECT_FALSE(std::filesystem::exists(vMarca));
   EXPECT_TRUE(F().ProcessosEmExecucao().empty());
 }
 
