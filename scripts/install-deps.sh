@@ -8,6 +8,7 @@ PACKAGES=(
   firebird-dev libfbclient2 firebird3.0-server firebird3.0-utils
   qt6-base-dev libgl-dev
   nlohmann-json3-dev libpcre2-dev
+  libsystemd-dev libcurl4-openssl-dev libarchive-dev libcups2-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils xauth
   fonts-dejavu-core fonts-liberation

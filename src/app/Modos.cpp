@@ -11,6 +11,7 @@
 #include "app/DMFilaIntegracao.h"
 #include "app/LacoSemJanela.h"
 #include "app/QtMessagePresenter.h"
+#include "app/X11WindowSystem.h"
 #include "app/frmQuenarde.h"
 #include "db/Connection.h"
 #include "infra/Util.LogArquivo.h"
@@ -21,6 +22,7 @@ void ExecutaComJanela(int& argc, char** argv) {
   TAplicacaoQuenarde vAplicacao(argc, argv);
   TfrmQuenarde frmQuenarde;
   InstallQtMessagePresenter(&frmQuenarde);
+  InstallX11WindowSystem();
   EncerraProcesso(TAplicacaoQuenarde::exec());
 }
 

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
+#include "platform/Placeable.h"
 #include "platform/Reflection.h"
 #include "platform/StringList.h"
+#include "platform/WindowSystem.h"
+#include "util/TipoDiretorio.h"
 #include "util/UValidacoes.h"
 
 namespace quenarde {
@@ -16,6 +21,9 @@ class TEditControl;
 namespace quenarde::UClassFuncoes {
 
 enum TTipoComparacao { tcIgual = 0, tcMaior = 1, tcMenor = 2 };
+
+// Kind of a resource compiled into the program (see ExtraiRecurso).
+enum TTipoRecurso { tpTXT = 0, tpEXE = 1, tpDLL = 2, tpOUTROS = 3 };
 
 // Digit position for the rounding routines, -37..37 (negative = places after the point).
 using TRoundToRange = int;
@@ -157,6 +165,57 @@ class TFuncoes {
   }
 
   // ---- Outras rotinas ----
+
+  // ==== Processos, servicos e informacoes da maquina ====
+
+  // Same as the routines of Util::Funcoes::TFuncoes of the same name.
+  static pid_t CriaProcesso(const std::string& pCommand);
+  static bool ProcessoExiste(const std::string& pExeName, int pIDProcesso);
+  static TWindowHandle GetHWNDFromPID(pid_t pId);
+  static void SetaFocoProcessoExterno(TWindowHandle pHandle);
+  static std::string NomeComputador();
+  static std::string SerialNumHd();
+  // Ends every running process whose executable file name or full path
+  // equals pNomeExe, ignoring case (SIGTERM, then SIGKILL after a grace
+  // period). Never this process.
+  static void FinalizaProcesso(const std::string& pNomeExe);
+  // Process of the active window; 0 without a display.
+  static pid_t RetornaIdProcesso();
+  // Centres a form over the main form's client area, or a control over its
+  // owning form; no change when there is nothing to centre over. UI thread.
+  static void CentralizaForm(TPlaceable& pForm);
+  // There is no Windows here, so no Windows build is "at most" any number:
+  // always false.
+  static bool VerificaBuildWindows(int pNumeroBuild);
+
+  // VerificaRedeConfigurada; when not connected and pMostraMsg is set,
+  // Exception "Não foi encontrada conexão com a internet! ...".
+  static bool conectadoInternet(bool pMostraMsg);
+  // True when the URL answers 200 or 302; "http://" is put in front of a URL
+  // without a scheme.
+  static bool ValidaLink(const std::string& pUrl);
+  // Opens the URL with the desktop's handler (xdg-open, the URL passed as
+  // one argument); false when xdg-open could not start.
+  static bool AbrirLink(const std::string& pURL);
+
+  // Writes the resource pIDRecurso of type pTipoRecurso to pCaminho (or the
+  // executable's folder when blank) + "/" + pNomeArquivo unless that file
+  // exists. EResNotFound-like Exception when there is no such resource,
+  // EFCreateError when the file cannot be written.
+  static void ExtraiRecurso(const std::string& pIDRecurso, const std::string& pNomeArquivo,
+                            TTipoRecurso pTipoRecurso, const std::string& pCaminho);
+  // pDiretorio + "/" + name of every file (and sub-folder with pSubDir) in
+  // the folder, sorted by name; the caller owns the list.
+  static std::unique_ptr<TStringList> ListarArquivos(const std::string& pDiretorio, bool pSubDir);
+  static void DeletaTodosArquivosNoDiretorio(const std::string& pPasta);
+  static void CriaPastaNoFilePath(const std::string& pNomePasta);
+  // Extracts the archive into pPastaDestino (see platform/Zip.h): entries
+  // that would land outside it are refused. True when all was extracted.
+  static bool ShellUnzip(const std::string& pArquivoZip, const std::string& pPastaDestino,
+                         const std::string& pFiltro);
+  // Whether the CUPS default printer is usable; when not and
+  // pMostraMensagem, a warning through TMessageUtil (UI thread).
+  static bool ImpressoraPadraoDisponivel(bool pMostraMensagem, TTipoDiretorio pTipo);
 };
 
 }  // namespace quenarde::UClassFuncoes

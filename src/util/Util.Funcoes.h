@@ -1,11 +1,20 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/Reflection.h"
+#include "platform/Services.h"
 #include "platform/StringList.h"
+#include "platform/WindowSystem.h"
 #include "util/UValidacoes.h"
 
 namespace quenarde::Util::Funcoes {
@@ -24,6 +33,23 @@ struct TPropriedades {
   std::unique_ptr<TStringList> Simples;  // properties that are not objects
   std::unique_ptr<TStringList> Classes;  // object-valued properties
 };
+
+// ---- Processos ----
+
+// What process creation hands back: here the process (and process-group)
+// identifier; there are no handles to release.
+struct TProcessInformation {
+  pid_t dwProcessId = 0;
+};
+
+// One command running through ExecComando / ExecComandoECapturaSaida.
+struct TInfoProcesso_ExecComando {
+  std::string ProcessName;  // executable path of the started process
+  TProcessInformation ProcessInfo;
+};
+
+// Receives the captured output of a command, block by block, as UTF-8 text.
+using TCallBackSaida_ExecComando = std::function<void(const std::string& pTexto)>;
 
 // General routines reached through the process-wide instance
 // (TFuncoes::get().Round(x, 2)). Texts are UTF-8 and handled by code point;
@@ -153,6 +179,102 @@ class TFuncoes {
   std::string Replicar(const std::string& pChr, int pQtde) const;
 
   // ---- Campos ----
+
+  // ==== Processos, servicos e informacoes da maquina ====
+ public:
+  // Runs pComando through "/bin/sh -c" in a process group of its own and
+  // waits for it; true when it ended with exit code 0. False at once while
+  // new commands are blocked. The command line is run as given (it is the
+  // caller's command, not data). Blocks the calling thread.
+  bool ExecComando(const std::string& pComando);
+  // As ExecComando, with standard output and error read through one pipe:
+  // each block goes as UTF-8 text to the callback (when given) and is
+  // appended to pCaminhoArquivoSaida_ExecComando (when not blank; created or
+  // truncated first, EFCreateError when it cannot be).
+  bool ExecComandoECapturaSaida(const std::string& pComando,
+                                const TCallBackSaida_ExecComando& pCallBackSaida_ExecComando,
+                                const std::string& pCaminhoArquivoSaida_ExecComando);
+  // Kills (process group) every command started by the two routines above;
+  // with pSegundos >= 0 they refuse new commands meanwhile and for pSegundos
+  // seconds after. Blocks the caller for that time. Thread-safe.
+  void FinalizarProcessos_ExecComando(int pSegundosBloqueioNovosProcessos_ExecComando);
+  // Commands running now through this instance (a copy). Thread-safe.
+  std::vector<TInfoProcesso_ExecComando> ProcessosEmExecucao() const;
+
+  // Starts the program of the command line (first word, looked up in PATH)
+  // with the other words as arguments, without a shell and without waiting;
+  // its process identifier, 0 when it could not start.
+  pid_t CriaProcesso(const std::string& pCommand) const;
+  // A running process with identifier pIDProcesso (>= 0) whose executable
+  // file name contains pExeName, ignoring case.
+  bool ProcessoExiste(const std::string& pExeName, int pIDProcesso) const;
+  // Running processes whose executable file name equals pNome, ignoring case.
+  int QuantidaProcessoRodando(const std::string& pNome) const;
+  // SIGTERM to the process(es) and every process below them, SIGKILL to
+  // what still runs after a grace period. Processes of other users stay.
+  void FinalizarProcessoPeloNome(const std::string& pNomeProcesso) const;
+  void FinalizarProcessoPeloPID(int pProcessID) const;
+  // Path of the process's executable; "" when it cannot be read.
+  std::string RetornaNomeProcessoDoPID(uint32_t pProcessID) const;
+  std::string RetornaNomeProcessoDoPID(int32_t pProcessID) const;
+  std::string RetornaNomeProcessoDoProcessInformation(
+      const TProcessInformation& pProcessInformation) const;
+  // Windows of the desktop through the installed window system; without a
+  // display 0 / nothing.
+  TWindowHandle GetHWNDFromPID(pid_t pId) const;
+  void SetaFocoProcessoExterno(TWindowHandle pHandle) const;
+  void LigaDesligaCapsLock(bool pLigar) const;
+
+  // systemd units "<pNomeServico>.service" over the system bus.
+  bool IniciarServico(const std::string& pNomeServico) const;
+  bool PararServico(const std::string& pNomeServico) const;
+  TStatusServico VerificaServico(const std::string& pNomeServico) const;
+
+  std::string NomeComputador() const;
+  // COMPUTERNAME, else HOSTNAME, else the host name.
+  std::string RetornaNomeMaquina() const;
+  // USERNAME, else USER.
+  std::string RetornaNomeUsuarioMaquina() const;
+  // Login of the effective user.
+  std::string UsuarioLogadoWindows() const;
+  // Folder of the running executable with a trailing "/".
+  std::string RetornaCaminhoAplicacaoAtual() const;
+  // "/usr/bin/": where the system's own programs live.
+  std::string PathSystem() const;
+  // Exception "Falha ao obter a informação sobre a memória total." / "... usada."
+  int64_t RetornaTotalMemoriaRAMEmMegabytes() const;
+  int64_t RetornaUsoMemoriaRAMEmMegabytes() const;
+  std::string RetornaModeloCPU() const;
+  std::string RetornaSistemaOperacionalMaquina() const;
+  // Busy share of the processors over half a second; Exception "Erro: ..."
+  int RetornaPorcetagemUsoCPU() const;
+  std::string RetornaIPLocalMaquina() const;
+  // Serial of the root file system's disk, else the root file system's
+  // identifier as eight upper-case hexadecimal digits; "" when both fail.
+  std::string SerialNumHd() const;
+
+  // A network interface other than loopback is up with an address.
+  bool VerificaRedeConfigurada() const;
+  // GET of the site in caminho.ini [QUENARDE] SiteTesteInternet (default
+  // cSiteTesteInternet), 3000 ms time-outs; true when it completes.
+  bool VerificaConexaoInternet() const;
+  // True when the URL answers 200 or 300 (redirections not followed).
+  bool VerificaConectividade(const std::string& pUrl) const;
+
+  // True when the folder does not exist or is empty.
+  bool ValidaDiretorioVazio(const std::string& pCaminhoDir) const;
+
+  static constexpr const char* cSiteTesteInternet = "https://www.google.com/";
+
+ private:
+  // Adds the started command to the list; false (and the command killed)
+  // when new commands became blocked meanwhile.
+  bool RegistraProcesso(pid_t pPid);
+  void RemoveProcesso(pid_t pPid);
+
+  mutable std::mutex vMutexProcessos_ExecComando;
+  std::vector<TInfoProcesso_ExecComando> vInfoProcessos_ExecComando;
+  std::atomic<bool> vBloqueiaNovosProcessos_ExecComando{false};
 };
 
 }  // namespace quenarde::Util::Funcoes

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quenarde {
+
+// Facts about this machine and its user, read from the kernel and /proc.
+// Each answers "" (or nullopt) when the fact cannot be read; none raises.
+
+std::string HostName();                                     // gethostname
+std::string EnvironmentVariable(const std::string& pName);  // "" when unset
+std::string EffectiveUserLogin();                           // login of the effective user id
+
+struct TMemoryInfo {
+  uint64_t TotalBytes = 0;
+  uint64_t AvailableBytes = 0;
+};
+// /proc/meminfo MemTotal and MemAvailable.
+std::optional<TMemoryInfo> MemoryInfo();
+
+std::string CpuModelName();  // "model name" of the first processor in /proc/cpuinfo
+std::string OsPrettyName();  // PRETTY_NAME of /etc/os-release (/usr/lib/os-release)
+// Busy share of all processors over pSampleMs, 0..100, from two readings of
+// /proc/stat; nullopt when it cannot be read.
+std::optional<int> CpuUsagePercent(int pSampleMs);
+// The first IPv4 address the host name resolves to, dotted; "" on failure.
+std::string LocalAddress();
+
+// Serial of the disk holding the root file system, from sysfs or the udev
+// database; "" when the disk exposes none.
+std::string RootDiskSerial();
+// The root file system's identifier folded to 32 bits, as eight upper-case
+// hexadecimal digits; "" when it cannot be read.
+std::string RootVolumeId();
+
+// True when a network interface other than loopback is up, running and has
+// an address (the machine is on some network).
+bool NetworkInterfaceUp();
+
+}  // namespace quenarde

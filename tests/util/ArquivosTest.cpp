@@ -1,0 +1,203 @@
+// Files, archives, resources and the default printer.
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Paths.h"
+#include "platform/Resources.h"
+#include "support/FakeMessagePresenter.h"
+#include "support/TempDir.h"
+#include "support/VariavelAmbiente.h"
+#include "util/UClassFuncoes.h"
+#include "util/Util.Funcoes.h"
+
+namespace quenarde {
+namespace {
+
+namespace fs = std::filesystem;
+using UClassFuncoes::TFuncoes;
+
+std::string Le(const std::string& pCaminho) {
+  std::ifstream vIn(pCaminho, std::ios::binary);
+  std::stringstream s;
+  s << vIn.rdbuf();
+  return s.str();
+}
+
+// Writes a zip whose entries are given as they are, hostile ones included.
+class TZip {
+ public:
+  explicit TZip(const std::string& pCaminho) : vZip(archive_write_new()) {
+    archive_write_set_format_zip(vZip);
+    archive_write_open_filename(vZip, pCaminho.c_str());
+  }
+  ~TZip() { archive_write_free(vZip); }
+  TZip& Arquivo(const std::string& pNome, const std::string& pConteudo) {
+    archive_entry* e = Entrada(pNome, AE_IFREG, 0644);
+    archive_entry_set_size(e, static_cast<la_int64_t>(pConteudo.size()));
+    archive_write_header(vZip, e);
+    archive_write_data(vZip, pConteudo.data(), pConteudo.size());
+    archive_entry_free(e);
+    return *this;
+  }
+  TZip& Link(const std::string& pNome, const std::string& pAlvo) {
+    archive_entry* e = Entrada(pNome, AE_IFLNK, 0777);
+    archive_entry_set_symlink(e, pAlvo.c_str());
+    archive_write_header(vZip, e);
+    archive_entry_free(e);
+    return *this;
+  }
+  void Fecha() { archive_write_close(vZip); }
+
+ private:
+  static archive_entry* Entrada(const std::string& pNome, unsigned pTipo, int pModo) {
+    archive_entry* e = archive_entry_new();
+    archive_entry_set_pathname(e, pNome.c_str());
+    archive_entry_set_filetype(e, pTipo);
+    archive_entry_set_perm(e, pModo);
+    return e;
+  }
+  archive* vZip;
+};
+
+TEST(ShellUnzip, EntradasQueSairiamDoDestinoNaoSaoGravadas) {
+  const test::TTempDir vTemp;
+  const std::string vDestino = vTemp.File("destino/sub");
+  const std::string vZip = vTemp.File("hostil.zip");
+  const std::string vAbsoluto = vTemp.File("absoluto.txt");
+  fs::create_directories(vDestino);
+  fs::create_directories(vTemp.File("fora"));
+  fs::create_directory_symlink(vTemp.File("fora"), vDestino + "/atalho");  // already on disk
+  TZip(vZip)
+      .Arquivo("bom/dentro.txt", "ok")
+      .Arquivo("../fora1.txt", "x")
+      .Arquivo("a/../../../fora2.txt", "x")
+      .Arquivo(vAbsoluto, "x")
+      .Link("sai", "../../fora")
+      .Link("sai-abs", vTemp.File("fora"))
+      .Link("fica", "bom/dentro.txt")
+      .Arquivo("atalho/pelo-link.txt", "x")
+      .Fecha();
+
+  EXPECT_FALSE(TFuncoes::ShellUnzip(vZip, vDestino, "")) << "algo foi recusado";
+
+  EXPECT_EQ(Le(vDestino + "/bom/dentro.txt"), "ok");
+  EXPECT_EQ(fs::read_symlink(vDestino + "/fica"), "bom/dentro.txt");
+  for (const char* vFora : {"fora1.txt", "destino/fora1.txt", "fora2.txt", "destino/fora2.txt"}) {
+    EXPECT_FALSE(fs::exists(vTemp.File(vFora))) << vFora;
+  }
+  EXPECT_FALSE(fs::exists(vAbsoluto));
+  EXPECT_FALSE(fs::exists(vDestino + vAbsoluto));
+  EXPECT_FALSE(fs::is_symlink(vDestino + "/sai"));
+  EXPECT_FALSE(fs::is_symlink(vDestino + "/sai-abs"));
+  EXPECT_TRUE(fs::is_empty(vTemp.File("fora"))) << "nada escrito através de um link";
+}
+
+TEST(ShellUnzip, FiltroEscolheArquivosPeloNome) {
+  const test::TTempDir vTemp;
+  const std::string vZip = vTemp.File("notas.zip");
+  TZip(vZip)
+      .Arquivo("a.xml", "1")
+      .Arquivo("b.txt", "2")
+      .Arquivo("mes/c.XML", "3")
+      .Arquivo("mes/d.xml", "4")
+      .Fecha();
+  const std::string vDestino = vTemp.File("saida");
+  EXPECT_TRUE(TFuncoes::ShellUnzip(vZip, vDestino, "*.xml"));
+  EXPECT_EQ(Le(vDestino + "/a.xml"), "1");
+  EXPECT_EQ(Le(vDestino + "/mes/d.xml"), "4");
+  EXPECT_FALSE(fs::exists(vDestino + "/b.txt"));
+  EXPECT_FALSE(fs::exists(vDestino + "/mes/c.XML"));
+
+  const std::string vTudo = vTemp.File("tudo");
+  EXPECT_TRUE(TFuncoes::ShellUnzip(vZip, vTudo, ""));
+  EXPECT_EQ(Le(vTudo + "/b.txt"), "2");
+  EXPECT_FALSE(TFuncoes::ShellUnzip(vTemp.File("nao-existe.zip"), vTudo, ""));
+}
+
+TEST(Pastas, ListarDeletarEValidarVazio) {
+  const test::TTempDir vTemp;
+  const std::string d = vTemp.File("pasta");
+  Util::Funcoes::TFuncoes& f = Util::Funcoes::TFuncoes::get();
+  EXPECT_TRUE(f.ValidaDiretorioVazio(d)) << "pasta que não existe";
+  fs::create_directories(d + "/sub/neta");
+  EXPECT_FALSE(f.ValidaDiretorioVazio(d)) << "só uma subpasta";
+  EXPECT_TRUE(f.ValidaDiretorioVazio(d + "/sub/neta"));
+  for (const char* n : {"b.txt", ".oculto", "a.txt", "sub/dentro.txt"}) std::ofstream(d + "/" + n);
+
+  const auto vSoArquivos = TFuncoes::ListarArquivos(d, false);
+  EXPECT_EQ(vSoArquivos->Text(), d + "/.oculto\r\n" + d + "/a.txt\r\n" + d + "/b.txt\r\n");
+  const auto vComPastas = TFuncoes::ListarArquivos(d + "/", true);
+  EXPECT_EQ(vComPastas->Count(), 4);
+  EXPECT_EQ(vComPastas->IndexOf(d + "/sub"), 3) << "subpastas listadas, não percorridas";
+  EXPECT_EQ(TFuncoes::ListarArquivos(vTemp.File("nada"), true)->Count(), 0);
+
+  TFuncoes::DeletaTodosArquivosNoDiretorio(d);
+  EXPECT_EQ(TFuncoes::ListarArquivos(d, true)->Count(), 1);
+  EXPECT_TRUE(fs::exists(d + "/sub/dentro.txt")) << "subpastas ficam intactas";
+}
+
+TEST(Pastas, CriaPastaAoLadoDoExecutavel) {
+  const test::TTempDir vTemp;
+  OverrideExeDir(vTemp.Path());
+  TFuncoes::CriaPastaNoFilePath("FILA");
+  TFuncoes::CriaPastaNoFilePath("FILA");
+  OverrideExeDir("");
+  EXPECT_TRUE(fs::is_directory(vTemp.File("FILA")));
+}
+
+TEST(ExtraiRecurso, GravaUmaVezEDepoisRespeitaOArquivo) {
+  const test::TTempDir vTemp;
+  const TResource* vLeiame = FindResource("TEXT", "LEIAME");
+  ASSERT_NE(vLeiame, nullptr);
+  TFuncoes::ExtraiRecurso("leiame", "LEIAME.txt", UClassFuncoes::tpTXT, vTemp.Path());
+  EXPECT_EQ(Le(vTemp.File("LEIAME.txt")), std::string(vLeiame->Data));
+  std::ofstream(vTemp.File("LEIAME.txt")) << "editado";
+  TFuncoes::ExtraiRecurso("LEIAME", "LEIAME.txt", UClassFuncoes::tpTXT, vTemp.Path());
+  EXPECT_EQ(Le(vTemp.File("LEIAME.txt")), "editado");
+
+  OverrideExeDir(vTemp.Path());
+  TFuncoes::ExtraiRecurso("LEIAME", "copia", UClassFuncoes::tpTXT, "");
+  OverrideExeDir("");
+  EXPECT_TRUE(fs::exists(vTemp.File("copia")));
+
+  EXPECT_THROW(TFuncoes::ExtraiRecurso("LEIAME", "x.exe", UClassFuncoes::tpEXE, vTemp.Path()),
+               Exception)
+      << "o tipo faz parte da busca";
+  EXPECT_FALSE(fs::exists(vTemp.File("x.exe")));
+}
+
+TEST(ImpressoraPadraoDisponivel, SemImpressoraMostraOAvisoComOMotivo) {
+  const test::TTempDir vHome;
+  // No scheduler to ask: a port nobody listens on, no default from the environment.
+  const test::TVariavel a("CUPS_SERVER", "127.0.0.1:1"), b("HOME", vHome.Path().c_str()),
+      c("PRINTER", nullptr), d("LPDEST", nullptr);
+  test::TPresenterScope vCaixas;
+  EXPECT_FALSE(TFuncoes::ImpressoraPadraoDisponivel(false, UClassFuncoes::tDirNFe));
+  EXPECT_TRUE(vCaixas->Boxes.empty());
+  EXPECT_FALSE(TFuncoes::ImpressoraPadraoDisponivel(true, UClassFuncoes::tDirNFCe));
+  EXPECT_FALSE(TFuncoes::ImpressoraPadraoDisponivel(true, UClassFuncoes::tDirCTe));
+  ASSERT_EQ(vCaixas->Boxes.size(), 2u);
+  EXPECT_EQ(vCaixas->Boxes[0].Type, TMsgDlgType::mtWarning);
+  EXPECT_EQ(vCaixas->Boxes[0].Text,
+            "Não foi possível acessar a impressora padrão necessária para   \rprosseguir com a "
+            "emissão/impressão da NFC-e.      \r\r"
+            "A impressora padrão não está disponível no computador.\r\r"
+            "Antes de continuar, verifique os seguintes itens:              \r\r"
+            "- Se há uma impressora padrão instalada.                       \r"
+            "- Se há permissão do usuário para usar a impressora.           \r"
+            "- Se a impressora está corretamente conectada e configurada.   \r\r"
+            "Defina uma outra impressora como padrão e saia do sistema para \r"
+            "validar a mudança.                                             ");
+  EXPECT_NE(vCaixas->Boxes[1].Text.find("emissão/impressão da .      \r\r"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quenarde

@@ -1,0 +1,137 @@
+// Machine facts and services.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+
+#include "platform/Machine.h"
+#include "platform/Services.h"
+#include "support/VariavelAmbiente.h"
+#include "util/UClassFuncoes.h"
+#include "util/Util.Funcoes.h"
+
+namespace quenarde {
+namespace {
+
+Util::Funcoes::TFuncoes& F() { return Util::Funcoes::TFuncoes::get(); }
+
+using test::TVariavel;
+
+TEST(InformacoesDaMaquina, ValoresPreenchidosEEstaveis) {
+  using Leitura = std::string (*)();
+  const std::pair<const char*, Leitura> vFatos[] = {
+      {"NomeComputador", [] { return F().NomeComputador(); }},
+      {"UClassFuncoes::NomeComputador", [] { return UClassFuncoes::TFuncoes::NomeComputador(); }},
+      {"RetornaNomeMaquina", [] { return F().RetornaNomeMaquina(); }},
+      {"UsuarioLogadoWindows", [] { return F().UsuarioLogadoWindows(); }},
+      {"RetornaCaminhoAplicacaoAtual", [] { return F().RetornaCaminhoAplicacaoAtual(); }},
+      {"RetornaModeloCPU", [] { return F().RetornaModeloCPU(); }},
+      {"RetornaSistemaOperacionalMaquina", [] { return F().RetornaSistemaOperacionalMaquina(); }},
+      {"RetornaIPLocalMaquina", [] { return F().RetornaIPLocalMaquina(); }},
+      {"SerialNumHd", [] { return F().SerialNumHd(); }},
+      {"UClassFuncoes::SerialNumHd", [] { return UClassFuncoes::TFuncoes::SerialNumHd(); }},
+      {"Total de memória", [] { return std::to_string(F().RetornaTotalMemoriaRAMEmMegabytes()); }},
+  };
+  for (const auto& [vNome, vLe] : vFatos) {
+    const std::string vPrimeira = vLe();
+    EXPECT_FALSE(vPrimeira.empty()) << vNome;
+    EXPECT_EQ(vLe(), vPrimeira) << vNome;
+  }
+  EXPECT_EQ(F().NomeComputador(), UClassFuncoes::TFuncoes::NomeComputador());
+  EXPECT_EQ(F().SerialNumHd(), UClassFuncoes::TFuncoes::SerialNumHd());
+  EXPECT_EQ(F().RetornaCaminhoAplicacaoAtual().back(), '/');
+  EXPECT_NE(F().RetornaModeloCPU(), "Erro ao obter informações da CPU");
+  EXPECT_TRUE(std::regex_match(F().RetornaIPLocalMaquina(),
+                               std::regex(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})")));
+}
+
+TEST(InformacoesDaMaquina, MemoriaECpuEmFaixasPossiveis) {
+  const int64_t vTotal = F().RetornaTotalMemoriaRAMEmMegabytes();
+  const int64_t vUsada = F().RetornaUsoMemoriaRAMEmMegabytes();
+  EXPECT_GT(vTotal, 0);
+  EXPECT_GT(vUsada, 0);
+  EXPECT_LE(vUsada, vTotal);
+  const int vCpu = F().RetornaPorcetagemUsoCPU();
+  EXPECT_GE(vCpu, 0);
+  EXPECT_LE(vCpu, 100);
+}
+
+TEST(InformacoesDaMaquina, IdentificadorDoVolumeTemOitoDigitosHexadecimais) {
+  // The fallback of SerialNumHd when the disk exposes no serial.
+  const std::string vId = RootVolumeId();
+  EXPECT_TRUE(std::regex_match(vId, std::regex("[0-9A-F]{8}"))) << vId;
+  EXPECT_EQ(RootVolumeId(), vId);
+  if (RootDiskSerial().empty()) {
+    EXPECT_EQ(F().SerialNumHd(), vId);
+  }
+}
+
+TEST(InformacoesDaMaquina, VariaveisDeAmbienteNaOrdemCerta) {
+  {
+    TVariavel a("COMPUTERNAME", "CAIXA01"), b("HOSTNAME", "outro");
+    EXPECT_EQ(F().RetornaNomeMaquina(), "CAIXA01");
+  }
+  {
+    TVariavel a("COMPUTERNAME", nullptr), b("HOSTNAME", "servidor-loja");
+    EXPECT_EQ(F().RetornaNomeMaquina(), "servidor-loja");
+  }
+  {
+    TVariavel a("COMPUTERNAME", nullptr), b("HOSTNAME", nullptr);
+    EXPECT_EQ(F().RetornaNomeMaquina(), HostName());
+  }
+  {
+    TVariavel a("USERNAME", "operador"), b("USER", "root");
+    EXPECT_EQ(F().RetornaNomeUsuarioMaquina(), "operador");
+  }
+  {
+    TVariavel a("USERNAME", nullptr), b("USER", "caixa");
+    EXPECT_EQ(F().RetornaNomeUsuarioMaquina(), "caixa");
+  }
+}
+
+TEST(InformacoesDaMaquina, SemWindowsNaoHaBuild) {
+  EXPECT_FALSE(UClassFuncoes::TFuncoes::VerificaBuildWindows(999999));
+  EXPECT_EQ(F().PathSystem(), "/usr/bin/");
+}
+
+TEST(Servicos, EstadosDaUnidadeViramTStatusServico) {
+  struct {
+    const char* Carga;
+    const char* Atividade;
+    TStatusServico Esperado;
+  } const vCasos[] = {
+      {"loaded", "active", ssEmExecucao},
+      {"loaded", "inactive", ssParado},
+      {"loaded", "failed", ssParado},
+      {"loaded", "activating", ssIndefinido},
+      {"loaded", "deactivating", ssIndefinido},
+      {"loaded", "reloading", ssIndefinido},
+      {"loaded", "maintenance", ssNaoInstalado},
+      {"not-found", "inactive", ssNaoInstalado},
+      {"masked", "inactive", ssParado},
+  };
+  for (const auto& c : vCasos) {
+    EXPECT_EQ(UnitStatus(c.Carga, c.Atividade), c.Esperado) << c.Carga << "/" << c.Atividade;
+  }
+}
+
+TEST(Servicos, SemBarramentoDoSistema) {
+  TVariavel vBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quenarde-bus");
+  EXPECT_EQ(F().VerificaServico("quenarde"), ssIndefinido);
+  EXPECT_FALSE(F().IniciarServico("quenarde"));
+  EXPECT_FALSE(F().PararServico("quenarde"));
+}
+
+TEST(Janelas, SemTelaRespondemNada) {
+  EXPECT_EQ(UClassFuncoes::TFuncoes::RetornaIdProcesso(), 0);
+  EXPECT_EQ(F().GetHWNDFromPID(::getpid()), 0u);
+  EXPECT_EQ(UClassFuncoes::TFuncoes::GetHWNDFromPID(::getpid()), 0u);
+  F().SetaFocoProcessoExterno(0);
+  F().LigaDesligaCapsLock(true);
+}
+
+}  // namespace
+}  // namespace quenarde
