@@ -1,10 +1,12 @@
 // Throughput of the queue engine against the floor of the same work done
-// directly through the db layer. Usage: EngineBench [ROWS]  (default 5000)
+// directly through the db layer. Usage: EngineBench [ROWS [servidor]]  (default 5000, embedded)
 //
 // For one pair and for four pairs: queue ROWS rows (inserts and updates of
-// PRODUTO, each with its script file), drain them with passes back to back, and
-// compare with executing the same statements plus the status update through
-// one prepared statement each, 50 rows per transaction.
+// PRODUTO, each with its script file), drain them as "quenarde --esvaziar" does
+// (passes back to back on one kept attachment), and compare with executing the
+// same statements plus the status update through one prepared statement each,
+// 50 rows per transaction. "servidor": the databases live on the server named by
+// QUENARDE_TEST_FB_HOST / QUENARDE_TEST_FB_PASSWORD (bench/engine-bench.sh starts one).
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +16,7 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "engine/ConexaoFila.h"
 #include "engine/ThreadFila.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/DateTime.h"
@@ -79,8 +82,12 @@ void Enfileira(TConnection& pConexao, TInstalacao& pInstalacao, std::vector<TLin
   pConexao.Commit();
 }
 
+bool vServidor = false;
+
+TTempDatabase NovoBanco() { return vServidor ? TTempDatabase::OnServer() : TTempDatabase(); }
+
 double Motor(int pLinhas, int pPares) {
-  TTempDatabase vBanco;
+  TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
   auto vConexao = vBanco.Connect();
   for (int p = 1; p <= pPares; ++p) {
@@ -91,8 +98,9 @@ double Motor(int pLinhas, int pPares) {
   Enfileira(*vConexao, vInstalacao, vCarga);
   const auto vInicio = TRelogio::now();
   int vIntegrados = 0;
+  TConexaoFila vMantida;
   for (;;) {
-    TThreadFila vThread;
+    TThreadFila vThread(vMantida, 50);
     vThread.Execute();
     if (vThread.Resultado().RegistrosTrabalhados == 0) break;
     vIntegrados += vThread.Resultado().Integrados;
@@ -104,7 +112,7 @@ double Motor(int pLinhas, int pPares) {
 
 // The same statements and status updates, each prepared once, 50 rows per transaction.
 double Piso(int pLinhas, int pPares) {
-  TTempDatabase vBanco;
+  TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
   auto vConexao = vBanco.Connect();
   std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
@@ -122,9 +130,12 @@ double Piso(int pLinhas, int pPares) {
     TQuery& vQry = vLinha.SQL == InsereProduto ? vInsere : vAtualiza;
     for (const TEntrada& vEntrada : vLinha.Entradas) {
       TParam& vParam = vQry.ParamByName(vEntrada.Nome);
-      if (vEntrada.Tipo == "I") vParam.AsInteger(std::stoi(vEntrada.Valor));
-      else if (vEntrada.Tipo == "F") vParam.AsFloat(StrToFloat(vEntrada.Valor));
-      else vParam.AsString(vEntrada.Valor);
+      if (vEntrada.Tipo == "I")
+        vParam.AsInteger(std::stoi(vEntrada.Valor));
+      else if (vEntrada.Tipo == "F")
+        vParam.AsFloat(StrToFloat(vEntrada.Valor));
+      else
+        vParam.AsString(vEntrada.Valor);
     }
     vQry.ExecSQL();
     vStatus.ParamByName("STATUS").AsInteger(1);
@@ -142,14 +153,16 @@ double Piso(int pLinhas, int pPares) {
 
 int main(int argc, char** argv) {
   const int vLinhas = argc > 1 ? std::atoi(argv[1]) : 5000;
+  vServidor = argc > 2 && std::string(argv[2]) == "servidor";
   RegistraClassesFila();
   if (std::getenv("SEM_LOG")) LogArquivo().LogAtivo(false);
   LogArquivo();  // the log beside the benchmark, not in the temporary installations
-  std::printf("%-8s %12s %12s %8s\n", "pares", "motor l/s", "piso l/s", "razão");
+  std::printf("%s, %d linhas\n", vServidor ? "servidor" : "embarcado", vLinhas);
+  std::printf("%-8s %12s %12s %12s\n", "pares", "motor l/s", "piso l/s", "motor/piso");
   for (const int vPares : {1, 4}) {
     const double vMotor = Motor(vLinhas, vPares);
     const double vPiso = Piso(vLinhas, vPares);
-    std::printf("%-8d %12.0f %12.0f %8.2f\n", vPares, vMotor, vPiso, vPiso / vMotor);
+    std::printf("%-8d %12.0f %12.0f %12.2f\n", vPares, vMotor, vPiso, vMotor / vPiso);
   }
   LogArquivo().Flush();
   return 0;

@@ -2,6 +2,8 @@
 # Starts or stops a private Firebird 3 server on 127.0.0.1 for the tests.
 #   firebird-server.sh start STATEDIR   -> prints "HOST PASSWORD" on stdout
 #   firebird-server.sh stop STATEDIR    -> stops only the server that start launched
+#   firebird-server.sh restart STATEDIR -> stops it and starts it again on the same port with the
+#                                          same password (tests of a server that goes away)
 #
 # The server is private to STATEDIR: its own configuration root (FIREBIRD),
 # its own security database with a random SYSDBA password, its own lock folder
@@ -11,7 +13,7 @@
 set -euo pipefail
 cmd="${1:-}"; state="${2:-}"
 if [ -z "$cmd" ] || [ -z "$state" ]; then
-  echo "usage: $0 start|stop STATEDIR" >&2
+  echo "usage: $0 start|stop|restart STATEDIR" >&2
   exit 2
 fi
 mkdir -p "$state"
@@ -134,6 +136,7 @@ start)
   for port in $ports; do
     port_busy "$port" && continue
     if start_on "$port" "$password"; then
+      echo "$port $password" >"$state/endpoint"
       echo "127.0.0.1/$port $password"
       exit 0
     fi
@@ -145,8 +148,14 @@ start)
 stop)
   stop_server
   ;;
+restart)
+  [ -f "$state/endpoint" ] || { echo "firebird-server: no server was started in $state" >&2; exit 1; }
+  read -r port password <"$state/endpoint"
+  stop_server
+  start_on "$port" "$password" || { echo "firebird-server: could not start again on $port" >&2; exit 1; }
+  ;;
 *)
-  echo "usage: $0 start|stop STATEDIR" >&2
+  echo "usage: $0 start|stop|restart STATEDIR" >&2
   exit 2
   ;;
 esac

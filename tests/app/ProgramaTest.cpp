@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <string>
@@ -133,6 +134,11 @@ TEST(Programa, EsvaziarDrenaAFilaEmTresPassagens) {
                       vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
   ASSERT_EQ(vProcesso.Espera(120s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
 
+  // stderr is no terminal here: the summary line only.
+  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vErro.rfind("quenarde: 120 integrados, 0 com falha, 0 pendentes, ", 0), 0u) << vErro;
+  EXPECT_EQ(std::count(vErro.begin(), vErro.end(), '\n'), 1) << vErro;
+  EXPECT_EQ(vErro.find('\r'), std::string::npos) << vErro;
   EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"), 120);
   EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"), 0);
   EXPECT_TRUE(std::filesystem::is_empty(vInstalacao.Arquivo("FILA")));
