@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/Reflection.h"
@@ -16,6 +17,12 @@ class TEditControl;
 namespace quenarde::UClassFuncoes {
 
 enum TTipoComparacao { tcIgual = 0, tcMaior = 1, tcMenor = 2 };
+
+// Kind of XML folder checked by ValidaDiretorioXML.
+enum TTipoDiretorio { tDirNFe = 0, tDirNFCe = 1, tDirCTe = 2, tDirMDFe = 3, tDirNFSe = 4 };
+
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = std::set<TFontStyle>;
 
 // Digit position for the rounding routines, -37..37 (negative = places after the point).
 using TRoundToRange = int;
@@ -157,6 +164,52 @@ class TFuncoes {
   }
 
   // ---- Outras rotinas ----
+
+  // ---- Varejo e fiscal ----
+
+  // Same answers as the routines of Util.Funcoes (GS1 check digit and prefixes).
+  static bool validaCodigoEAN(const std::string& pCodigo);
+  static bool validaPrefixoEANNacional(const std::string& pCodigo);
+  static bool ValidaPrefixoGS1(const std::string& pCodigo);
+  // Name of the state (abbreviation compared exactly); "" when unknown.
+  static std::string RetornaNomeEstado(const std::string& pUF, bool pUpperCase);
+  static bool VerificaSerieContingencia(const std::string& pSerie);
+  // Between numeric series and the letter form of contingency ("A".."G" = 91..97).
+  static std::string RetornaSerieConvertida(const std::string& pSerie, bool pRetornarCodigo,
+                                            bool pNormalizada);
+  // Whether the CEST code is required for the CSOSN (Simples Nacional) or the CST.
+  static bool VerificaUtilizacaoCEST(const std::string& pCSOSN, const std::string& pCST,
+                                     bool pSimplesNacional);
+  static bool validaEstadoCidadeSUFRAMA(const std::string& pEstado, const std::string& pMunicipio,
+                                        bool pSoEstado);
+  // False (with a warning through TMessageUtil when pMostraMensagem) for a
+  // blank or missing folder. UI thread when it may show the warning.
+  static bool ValidaDiretorioXML(const std::string& pDir, TTipoDiretorio pTipoDir,
+                                 bool pMostraMensagem);
+  static std::string Base26(long long pNumero);
+  // Exception "Limite excedido." when pNumero >= 36^pQuantidadeCasas.
+  static std::string Base36(long long pNumero, int pQuantidadeCasas);
+
+  // ---- Conversoes ----
+
+  static Variant IIF(bool pCondicao, const Variant& pResultado1, const Variant& pResultado2) {
+    return pCondicao ? pResultado1 : pResultado2;
+  }
+  static int BooleanToInt(bool pBool) { return pBool ? 1 : 0; }
+  static bool IntToBoolean(int pInt) { return pInt > 0; }
+  // "[fsBold,fsItalic]" -> {fsBold, fsItalic}; unknown names are ignored.
+  static TFontStyles StringToStyle(const std::string& pString);
+  static void ordenaTStrings(TStringList& pLista) { pLista.Sort(); }
+
+  // ---- Verificacoes e codigos ----
+
+  static bool validaEmail(const std::string& pEmail);
+  static bool validaEmailHotmail(const std::string& pEmail);
+  static bool validaEmailGmail(const std::string& pEmail);
+  static bool validaSMTPHotmail(const std::string& pSMTP);
+  // The zero-filled code is not a run of the forbidden list and differs from pCodComparado.
+  static bool ValidaNumeroNaoPermitido(int pCodGerado, int pCodComparado, int pQtdeCaracter);
+  static std::string GeraStringHash(int pTamanho, int pTipo);
 };
 
 }  // namespace quenarde::UClassFuncoes
