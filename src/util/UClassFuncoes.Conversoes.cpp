@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "db/Query.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "util/FuncoesComuns.h"
@@ -87,6 +88,21 @@ bool TFuncoes::ValidaNumeroNaoPermitido(int pCodGerado, int pCodComparado, int p
 
 std::string TFuncoes::GeraStringHash(int pTamanho, int pTipo) {
   return FuncoesConversoes::GeraStringHash(pTamanho, pTipo);
+}
+
+int TFuncoes::RetornaNivelAcesso(TConnection& pConexao, const std::string& pUsuario,
+                                 const std::string& pOpcaoMenu) {
+  if (pUsuario == "ADMIN" || pUsuario == "MESTRE") return 3;
+  TQuery vQuery(pConexao);
+  vQuery.SetSQL(
+      "SELECT NivelAcess from Acessos \r WHERE OpcaoMenu = :OpcaoMenu \r   AND Usuario   = "
+      ":Usuario   ");
+  vQuery.ParamByName("OpcaoMenu").AsString(pOpcaoMenu);
+  vQuery.ParamByName("Usuario").AsString(pUsuario);
+  vQuery.Open();
+  const int vNivel = vQuery.Eof() ? 0 : vQuery.FieldByName("NivelAcess").AsInteger();
+  vQuery.Close();
+  return vNivel;
 }
 
 }  // namespace quenarde::UClassFuncoes

@@ -12,6 +12,8 @@ namespace quenarde {
 struct TDateTime;
 class TConnection;
 class TEditControl;
+class TDBGridControl;
+class TCheckBoxControl;
 }  // namespace quenarde
 
 namespace quenarde::UClassFuncoes {
@@ -210,6 +212,22 @@ class TFuncoes {
   // The zero-filled code is not a run of the forbidden list and differs from pCodComparado.
   static bool ValidaNumeroNaoPermitido(int pCodGerado, int pCodComparado, int pQtdeCaracter);
   static std::string GeraStringHash(int pTamanho, int pTipo);
+  // 3 for ADMIN and MESTRE; otherwise NivelAcess of the user's ACESSOS row
+  // for the menu option, 0 without one. Database errors propagate.
+  static int RetornaNivelAcesso(TConnection& pConexao, const std::string& pUsuario,
+                                const std::string& pOpcaoMenu);
+
+  // ---- Grade com coluna de marcacao (MARCADOR) ----
+
+  // Toggles MARCADOR of the current row of an open, non-empty data set;
+  // unmarking clears pCheckBoxTodos (optional), marking ticks it only when
+  // every row is marked. The current row is kept; the grid is not repainted
+  // meanwhile. UI thread.
+  static void DBGridMarcadorGenerico(TDBGridControl& pDBGrid, TCheckBoxControl* pCheckBoxTodos);
+  // Sets MARCADOR of every row to the check box's state, then goes to the
+  // first row; nothing when the data set is closed, empty or its controls are
+  // already disabled. UI thread.
+  static void DBGridMarcaTodosGenerico(TDBGridControl& pDBGrid, const TCheckBoxControl& pCheck);
 };
 
 }  // namespace quenarde::UClassFuncoes
