@@ -10,6 +10,7 @@
 #include "app/Opcoes.h"
 #include "app/VerificaInstanciaAtiva.h"
 #include "infra/Tipos.h"
+#include "queue/TervanelIntf.h"
 #include "queue/UFilaintegoffline.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // A second copy leaves at once: no window, nothing logged.
   if (VerificaInstanciaAtiva()) return 0;
   RegistraClassesFila();
+  RegistraTervanel();
 
   if (vModo == TModoExecucao::Janela) ExecutaComJanela(argc, argv);
   if (vModo == TModoExecucao::SemJanela) ExecutaSemJanela();

@@ -53,6 +53,18 @@ TChaveAcesso CortaChave(const std::string& pChave) {
   return vChave;
 }
 
+// Only the first 12 characters of the issuer's CNPJ (positions 7-18) may be
+// letters; elsewhere a non-digit fails the digit's conversion, as before.
+void ConfereDigitosForaDoCNPJ(const std::string& pChave) {
+  for (std::size_t i = 0; i < pChave.size(); ++i) {
+    const bool vCNPJ = i >= 6 && i <= 17;
+    const char c = pChave[i];
+    if (!vCNPJ && (c < '0' || c > '9')) {
+      throw EConvertError("'" + std::string(1, c) + "' is not a valid integer value");
+    }
+  }
+}
+
 bool UFValida(const std::string& pCodigo) {
   const auto& vTabela = ff::TabelaUF();
   return std::any_of(vTabela.begin(), vTabela.end(),
@@ -74,6 +86,7 @@ bool TFuncoes::ValidaChaveAcesso(const std::string& pChave, TChaveAcesso& pChave
   if (!ValidaCNPJCPF(pChaveAcesso.CNPJ, tpJuridica) && !ValidaCNPJCPF(pChaveAcesso.CPF, tpFisica)) {
     throw Exception("O CNPJ/CPF da chave de acesso é inválido.");
   }
+  ConfereDigitosForaDoCNPJ(pChave.substr(0, 43));
   if (Mod11(pChave.substr(0, 43)) != pChaveAcesso.DV) {
     throw Exception("O digito verificador da chave de acesso é inválido");
   }

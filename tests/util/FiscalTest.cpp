@@ -121,10 +121,19 @@ TEST(ChaveAcesso, CadaRegraQuebradaTemSuaMensagem) {
        "O digito verificador da chave de acesso é inválido"},
       {"35240111222333000181550010000001241123456780",
        "O digito verificador da chave de acesso é inválido"},
+      // Letters belong only to the CNPJ: elsewhere the digit does not convert.
+      {"352607"
+       "12ABC34501DE35"
+       "650010000000A21876543213",
+       "conversao"},
   };
   for (const TCaso& c : vCasos) {
     SCOPED_TRACE(c.Chave);
     Util::Funcoes::TChaveAcesso vChave;
+    if (c.Mensagem == "conversao") {
+      EXPECT_THROW(F().ValidaChaveAcesso(c.Chave, vChave), EConvertError);
+      continue;
+    }
     try {
       EXPECT_TRUE(F().ValidaChaveAcesso(c.Chave, vChave));
       EXPECT_EQ(c.Mensagem, "");
