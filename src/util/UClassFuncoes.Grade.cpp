@@ -2,6 +2,7 @@
 #include "util/UClassFuncoes.h"
 #include "platform/DataSet.h"
 #include "platform/Grid.h"
+#include "platform/Text.h"
 
 namespace quenarde::UClassFuncoes {
 
@@ -64,6 +65,19 @@ void TFuncoes::DBGridMarcaTodosGenerico(TDBGridControl& pDBGrid, const TCheckBox
   for (vDataSet.First(); !vDataSet.Eof(); vDataSet.Next())
     vDataSet.SetFieldValue(cMarcador, vValor);
   vDataSet.First();
+}
+
+void TFuncoes::ordenaColuna(const std::string& pCampoColuna, TDataSet& pDataSet,
+                            const std::string& pComplemento) {
+  if (!pDataSet.Active()) return;
+  if (pDataSet.IndexFieldNames() != pComplemento + pCampoColuna) {
+    pDataSet.SetIndexFieldNames(pComplemento + pCampoColuna);
+  } else {
+    const std::string vInvertido = UpperCase(pCampoColuna + "_INV");
+    if (!pDataSet.HasIndex(vInvertido)) pDataSet.AddIndex(vInvertido, pCampoColuna, true);
+    pDataSet.SetIndexName(vInvertido);
+  }
+  pDataSet.First();
 }
 
 }  // namespace quenarde::UClassFuncoes

@@ -13,6 +13,7 @@ struct TDateTime;
 class TConnection;
 class TEditControl;
 class TDBGridControl;
+class TDataSet;
 class TCheckBoxControl;
 }  // namespace quenarde
 
@@ -228,6 +229,11 @@ class TFuncoes {
   // first row; nothing when the data set is closed, empty or its controls are
   // already disabled. UI thread.
   static void DBGridMarcaTodosGenerico(TDBGridControl& pDBGrid, const TCheckBoxControl& pCheck);
+  // Click on a column title: ascending on pComplemento + the column's field
+  // unless that is the current order, then descending (index "<FIELD>_INV",
+  // created on first use); goes to the first row. Nothing on a closed set.
+  static void ordenaColuna(const std::string& pCampoColuna, TDataSet& pDataSet,
+                           const std::string& pComplemento);
 };
 
 }  // namespace quenarde::UClassFuncoes
