@@ -2,14 +2,19 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QWheelEvent>
 #include <cstdlib>
 #include <memory>
 
 #include "app/QtDBGrid.h"
+#include "app/QtMarcadorDelegate.h"
 #include "app/QtRolagemGrade.h"
 #include "platform/DataSet.h"
+#include "platform/Exceptions.h"
 #include "util/UClassFuncoes.h"
 
 namespace quenarde {
@@ -105,6 +110,58 @@ TEST_F(QtDBGridTest, RodaDoMouseAndaUmaLinha) {
   Roda(-120);
   Roda(120);
   EXPECT_EQ(vView.currentIndex().row(), 1);
+}
+
+QPixmap Quadrado(const QColor& pCor) {
+  QPixmap vPixmap(8, 8);
+  vPixmap.fill(pCor);
+  return vPixmap;
+}
+
+// The marker column shows image 1 for "S" and image 0 otherwise; a selected
+// cell is painted sky blue.
+TEST_F(QtDBGridTest, PintorDoMarcadorDesenhaAImagemDaMarca) {
+  QStandardItemModel vModelo(2, 2);
+  vModelo.setItem(0, 0, new QStandardItem("S"));
+  vModelo.setItem(1, 0, new QStandardItem("N"));
+  vModelo.setItem(0, 1, new QStandardItem("ana"));
+  TQtMarcadorDelegate vPintor({Quadrado(Qt::red), Quadrado(Qt::green)});
+  QImage vImagem(40, 20, QImage::Format_RGB32);
+  vImagem.fill(Qt::black);
+  QPainter vPainter(&vImagem);
+  QStyleOptionViewItem vOpcao;
+  vOpcao.rect = QRect(0, 0, 20, 10);
+  vPintor.paint(&vPainter, vOpcao, vModelo.index(0, 0));
+  vOpcao.rect = QRect(0, 10, 20, 10);
+  vPintor.paint(&vPainter, vOpcao, vModelo.index(1, 0));
+  vOpcao.rect = QRect(20, 0, 20, 10);
+  vOpcao.state |= QStyle::State_Selected;
+  vPintor.paint(&vPainter, vOpcao, vModelo.index(0, 1));
+  vPainter.end();
+  EXPECT_EQ(vImagem.pixelColor(10, 1), QColor(Qt::green));  // marked, centred, 1 px down
+  EXPECT_EQ(vImagem.pixelColor(10, 0), QColor(Qt::white));
+  EXPECT_EQ(vImagem.pixelColor(5, 11), QColor(Qt::red));        // unmarked
+  EXPECT_EQ(vImagem.pixelColor(1, 11), QColor(Qt::white));      // outside the image: cleared
+  EXPECT_EQ(vImagem.pixelColor(39, 9), QColor(166, 202, 240));  // selected cell
+
+  QImage vOutra(20, 20, QImage::Format_RGB32);
+  vOutra.fill(Qt::black);
+  QPainter vPainter2(&vOutra);
+  const QVector<QPixmap> vImagens{Quadrado(Qt::blue)};
+  TQtMarcadorDelegate::DesenhaNoGrid(vPainter2, QRect(0, 0, 20, 20), "status", vImagens, "STATUS",
+                                     0);
+  TQtMarcadorDelegate::DesenhaNoGrid(vPainter2, QRect(0, 0, 20, 20), "NOME", vImagens, "STATUS", 0);
+  try {
+    TQtMarcadorDelegate::DesenhaNoGrid(vPainter2, QRect(0, 0, 20, 20), "STATUS", vImagens, "STATUS",
+                                       3);
+    ADD_FAILURE();
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()).rfind("Erro ao inserir imagem no grid.\r", 0), 0u);
+  }
+  vPainter2.end();
+  EXPECT_EQ(vOutra.pixelColor(0, 0), QColor(Qt::white));
+  EXPECT_EQ(vOutra.pixelColor(1, 1), QColor(Qt::blue));
+  EXPECT_EQ(vOutra.pixelColor(9, 9), QColor(Qt::white));
 }
 
 }  // namespace
