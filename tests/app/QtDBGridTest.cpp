@@ -140,8 +140,8 @@ TEST_F(QtDBGridTest, PintorDoMarcadorDesenhaAImagemDaMarca) {
   vPainter.end();
   EXPECT_EQ(vImagem.pixelColor(10, 1), QColor(Qt::green));  // marked, centred, 1 px down
   EXPECT_EQ(vImagem.pixelColor(10, 0), QColor(Qt::white));
-  EXPECT_EQ(vImagem.pixelColor(5, 11), QColor(Qt::red));        // unmarked
-  EXPECT_EQ(vImagem.pixelColor(1, 11), QColor(Qt::white));      // outside the image: cleared
+  EXPECT_EQ(vImagem.pixelColor(6, 11), QColor(Qt::red));        // unmarked: columns 6..13
+  EXPECT_EQ(vImagem.pixelColor(5, 11), QColor(Qt::white));      // outside the image: cleared
   EXPECT_EQ(vImagem.pixelColor(39, 9), QColor(166, 202, 240));  // selected cell
 
   QImage vOutra(20, 20, QImage::Format_RGB32);
