@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "admin/Command.h"
+#include "platform/Exceptions.h"
 #include "util/UValidacoes.h"
+#include "util/Util.Funcoes.h"
 
 namespace quenarde::admin {
 
@@ -18,7 +20,37 @@ int Responde(bool pValido) {
   return pValido ? 0 : 1;
 }
 
+// A valid key prints its fields; an invalid one the rule it breaks (stderr).
+int ValidaChave(const std::string& pChave) {
+  Util::Funcoes::TChaveAcesso vChave;
+  try {
+    Util::Funcoes::TFuncoes::get().ValidaChaveAcesso(pChave, vChave);
+  } catch (const Exception& e) {
+    std::cerr << e.what() << "\n";
+    return Responde(false);
+  }
+  Responde(true);
+  const std::pair<const char*, const std::string*> vCampos[] = {
+      {"UF", &vChave.UF},
+      {"AAMM", &vChave.AAMM},
+      {"CNPJ", &vChave.CNPJ},
+      {"CPF", &vChave.CPF},
+      {"Modelo", &vChave.Modelo},
+      {"Serie", &vChave.Serie},
+      {"NumeroDFe", &vChave.NumeroDFe},
+      {"FormaEmissao", &vChave.FormaEmissao},
+      {"CodigoNumerico", &vChave.CodigoNumerico},
+      {"DV", &vChave.DV},
+      {"Completa", &vChave.Completa}};
+  for (const auto& [vNome, vValor] : vCampos) std::cout << vNome << "=" << *vValor << "\n";
+  return 0;
+}
+
 int Valida(const std::vector<std::string>& pArgs) {
+  if (pArgs.size() == 2 && pArgs[0] == "ean") {
+    return Responde(Util::Funcoes::TFuncoes::get().ValidaCodigoEAN(pArgs[1]));
+  }
+  if (pArgs.size() == 2 && pArgs[0] == "chave") return ValidaChave(pArgs[1]);
   if (pArgs.size() == 2 && pArgs[0] == "cpf") {
     return Responde(TValidacoes::ValidaCPFCNPJ(pArgs[1], "F"));
   }
@@ -31,8 +63,9 @@ int Valida(const std::vector<std::string>& pArgs) {
   return UsageError(cNomeValida);
 }
 
-const bool vRegistrado =
-    RegisterCommand({cNomeValida, "valida {cpf NUMERO | cnpj NUMERO | ie UF IE}", &Valida});
+const bool vRegistrado = RegisterCommand(
+    {cNomeValida, "valida {cpf NUMERO | cnpj NUMERO | ie UF IE | ean CODIGO | chave CHAVE}",
+     &Valida});
 
 }  // namespace
 }  // namespace quenarde::admin

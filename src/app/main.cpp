@@ -14,6 +14,7 @@
 #include "infra/ConfiguracaoQuenarde.h"
 #include "infra/Tipos.h"
 #include "infra/Util.LogArquivo.h"
+#include "queue/TervanelIntf.h"
 #include "queue/UFilaintegoffline.h"
 
 int main(int argc, char** argv) {
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
   if (VerificaInstanciaAtiva()) return 0;
   RegistraClassesFila();
   LogArquivo().DiasRetencao(TConfiguracaoQuenarde::get().DiasLog());
+  RegistraTervanel();
 
   if (vModo == TModoExecucao::Janela) ExecutaComJanela(argc, argv);
   if (vModo == TModoExecucao::SemJanela) ExecutaSemJanela();

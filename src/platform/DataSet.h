@@ -64,7 +64,29 @@ class TDataSet {
   const Variant& FieldValue(int pIndex) const;
   void SetFieldValue(const std::string& pName, const Variant& pValue);
 
+  // ---- Order (the client dataset's indexes) ----
+  // Setting an order sorts the rows now (stable; nulls first, numbers by
+  // value, texts ignoring case) and keeps the current record; rows appended
+  // later go to the end until an order is set again. Fields are separated by
+  // ";". Unknown fields or indexes raise EDatabaseError.
+  const std::string& IndexFieldNames() const { return vIndexFieldNames; }
+  void SetIndexFieldNames(const std::string& pFields);  // ascending; clears IndexName
+  void AddIndex(const std::string& pName, const std::string& pFields, bool pDescending);
+  bool HasIndex(const std::string& pName) const;  // name compared ignoring case
+  const std::string& IndexName() const { return vIndexName; }
+  void SetIndexName(const std::string& pName);  // clears IndexFieldNames
+
  private:
+  struct TIndexDef {
+    std::string Name;
+    std::string Fields;
+    bool Descending = false;
+  };
+  void SortRows(const std::string& pFields, bool pDescending);
+  std::vector<TIndexDef> vIndexes;
+  std::string vIndexFieldNames;
+  std::string vIndexName;
+
   void CheckActive() const;
   int CheckedIndex(const std::string& pName) const;
   const std::vector<Variant>& CurrentRow() const;

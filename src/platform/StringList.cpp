@@ -1,5 +1,7 @@
 #include "platform/StringList.h"
 
+#include <algorithm>
+
 #include "platform/Text.h"
 
 namespace quenarde {
@@ -173,6 +175,13 @@ void TStringList::SetCommaText(const std::string& pText) {
       if (i >= pText.size()) Add("");
     }
   }
+}
+
+void TStringList::Sort() {
+  std::stable_sort(vItems.begin(), vItems.end(), [](const TItem& a, const TItem& b) {
+    const int vComparacao = CompareText(AnsiLowerCase(a.Line), AnsiLowerCase(b.Line));
+    return vComparacao < 0;
+  });
 }
 
 }  // namespace quenarde

@@ -45,6 +45,10 @@ class TStringList : public TPersistent {
   std::string CommaText() const;
   void SetCommaText(const std::string& pText);
 
+  // Orders the lines (with their objects) ignoring case, as AnsiCompareText
+  // does; lines equal but for case keep their order.
+  void Sort();
+
  private:
   struct TItem {
     std::string Line;

@@ -31,14 +31,29 @@ double TFuncoes::FRoundCientifico(int Decimals, double Value) {
   return fc::ArredondaCientifico(Value, Decimals);
 }
 
+namespace {
+
+// The ABNT steps convert to 64-bit integers: a value that cannot become one
+// raises the conversion error of the other rounding routines, never UB.
+long double CabeEmInt64(long double pValor, double pOriginal) {
+  constexpr long double cLimite = 9223372036854775807.0L;
+  if (!std::isfinite(pValor) || std::fabs(pValor) >= cLimite) {
+    throw EConvertError("'" + FloatToStr(pOriginal) + "' is not a valid floating point value");
+  }
+  return pValor;
+}
+
+}  // namespace
+
 double TFuncoes::FRoundABNT(double pValue, TRoundToRange pDigits, double Delta) {
   const bool vNegativo = pValue < 0;
   const long double vPotencia = std::pow(10.0L, std::abs(pDigits));
   // Tens and a remainder below ten, so that the scaled part stays small.
-  const long double x = std::fabs(static_cast<long double>(pValue)) / 10;
+  const long double x = CabeEmInt64(std::fabs(static_cast<long double>(pValue)) / 10, pValue);
   const long long vIntValue = static_cast<long long>(std::trunc(x));
   const long double vFracValue = x - std::trunc(x);
-  const long double vScaled = SimpleRoundToEX(vFracValue * 10 * vPotencia, -9);
+  const long double vScaled =
+      CabeEmInt64(SimpleRoundToEX(vFracValue * 10 * vPotencia, -9) * 10, pValue) / 10;
   long long vIntCalc = static_cast<long long>(std::trunc(vScaled));
   const long long vFracCalc =
       static_cast<long long>(std::trunc((vScaled - std::trunc(vScaled)) * 100));

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <memory>
+#include <set>
 #include <string>
 
 #include "platform/Placeable.h"
@@ -16,6 +17,9 @@ namespace quenarde {
 struct TDateTime;
 class TConnection;
 class TEditControl;
+class TDBGridControl;
+class TDataSet;
+class TCheckBoxControl;
 }  // namespace quenarde
 
 namespace quenarde::UClassFuncoes {
@@ -24,6 +28,8 @@ enum TTipoComparacao { tcIgual = 0, tcMaior = 1, tcMenor = 2 };
 
 // Kind of a resource compiled into the program (see ExtraiRecurso).
 enum TTipoRecurso { tpTXT = 0, tpEXE = 1, tpDLL = 2, tpOUTROS = 3 };
+enum TFontStyle { fsBold, fsItalic, fsUnderline, fsStrikeOut };
+using TFontStyles = std::set<TFontStyle>;
 
 // Digit position for the rounding routines, -37..37 (negative = places after the point).
 using TRoundToRange = int;
@@ -216,6 +222,73 @@ class TFuncoes {
   // Whether the CUPS default printer is usable; when not and
   // pMostraMensagem, a warning through TMessageUtil (UI thread).
   static bool ImpressoraPadraoDisponivel(bool pMostraMensagem, TTipoDiretorio pTipo);
+
+  // ---- Varejo e fiscal ----
+
+  // Same answers as the routines of Util.Funcoes (GS1 check digit and prefixes).
+  static bool validaCodigoEAN(const std::string& pCodigo);
+  static bool validaPrefixoEANNacional(const std::string& pCodigo);
+  static bool ValidaPrefixoGS1(const std::string& pCodigo);
+  // Name of the state (abbreviation compared exactly); "" when unknown.
+  static std::string RetornaNomeEstado(const std::string& pUF, bool pUpperCase);
+  static bool VerificaSerieContingencia(const std::string& pSerie);
+  // Between numeric series and the letter form of contingency ("A".."G" = 91..97).
+  static std::string RetornaSerieConvertida(const std::string& pSerie, bool pRetornarCodigo,
+                                            bool pNormalizada);
+  // Whether the CEST code is required for the CSOSN (Simples Nacional) or the CST.
+  static bool VerificaUtilizacaoCEST(const std::string& pCSOSN, const std::string& pCST,
+                                     bool pSimplesNacional);
+  static bool validaEstadoCidadeSUFRAMA(const std::string& pEstado, const std::string& pMunicipio,
+                                        bool pSoEstado);
+  // False (with a warning through TMessageUtil when pMostraMensagem) for a
+  // blank or missing folder. UI thread when it may show the warning.
+  static bool ValidaDiretorioXML(const std::string& pDir, TTipoDiretorio pTipoDir,
+                                 bool pMostraMensagem);
+  static std::string Base26(long long pNumero);
+  // Exception "Limite excedido." when pNumero >= 36^pQuantidadeCasas.
+  static std::string Base36(long long pNumero, int pQuantidadeCasas);
+
+  // ---- Conversoes ----
+
+  static Variant IIF(bool pCondicao, const Variant& pResultado1, const Variant& pResultado2) {
+    return pCondicao ? pResultado1 : pResultado2;
+  }
+  static int BooleanToInt(bool pBool) { return pBool ? 1 : 0; }
+  static bool IntToBoolean(int pInt) { return pInt > 0; }
+  // "[fsBold,fsItalic]" -> {fsBold, fsItalic}; unknown names are ignored.
+  static TFontStyles StringToStyle(const std::string& pString);
+  static void ordenaTStrings(TStringList& pLista) { pLista.Sort(); }
+
+  // ---- Verificacoes e codigos ----
+
+  static bool validaEmail(const std::string& pEmail);
+  static bool validaEmailHotmail(const std::string& pEmail);
+  static bool validaEmailGmail(const std::string& pEmail);
+  static bool validaSMTPHotmail(const std::string& pSMTP);
+  // The zero-filled code is not a run of the forbidden list and differs from pCodComparado.
+  static bool ValidaNumeroNaoPermitido(int pCodGerado, int pCodComparado, int pQtdeCaracter);
+  static std::string GeraStringHash(int pTamanho, int pTipo);
+  // 3 for ADMIN and MESTRE; otherwise NivelAcess of the user's ACESSOS row
+  // for the menu option, 0 without one. Database errors propagate.
+  static int RetornaNivelAcesso(TConnection& pConexao, const std::string& pUsuario,
+                                const std::string& pOpcaoMenu);
+
+  // ---- Grade com coluna de marcacao (MARCADOR) ----
+
+  // Toggles MARCADOR of the current row of an open, non-empty data set;
+  // unmarking clears pCheckBoxTodos (optional), marking ticks it only when
+  // every row is marked. The current row is kept; the grid is not repainted
+  // meanwhile. UI thread.
+  static void DBGridMarcadorGenerico(TDBGridControl& pDBGrid, TCheckBoxControl* pCheckBoxTodos);
+  // Sets MARCADOR of every row to the check box's state, then goes to the
+  // first row; nothing when the data set is closed, empty or its controls are
+  // already disabled. UI thread.
+  static void DBGridMarcaTodosGenerico(TDBGridControl& pDBGrid, const TCheckBoxControl& pCheck);
+  // Click on a column title: ascending on pComplemento + the column's field
+  // unless that is the current order, then descending (index "<FIELD>_INV",
+  // created on first use); goes to the first row. Nothing on a closed set.
+  static void ordenaColuna(const std::string& pCampoColuna, TDataSet& pDataSet,
+                           const std::string& pComplemento);
 };
 
 }  // namespace quenarde::UClassFuncoes

@@ -29,6 +29,14 @@ std::size_t ContaDigitos(const std::string& pTexto) {
   return static_cast<std::size_t>(std::count_if(pTexto.begin(), pTexto.end(), EhDigito));
 }
 
+// Alphanumeric CNPJs (registered from July 2026) carry upper-case letters
+// in their first 12 positions; the check digits stay numeric.
+bool EhAlfanumerico(char pChar) { return EhDigito(pChar) || (pChar >= 'A' && pChar <= 'Z'); }
+
+std::size_t ContaAlfanumericos(const std::string& pTexto) {
+  return static_cast<std::size_t>(std::count_if(pTexto.begin(), pTexto.end(), EhAlfanumerico));
+}
+
 // Blanks and control characters at both ends, as the Delphi Trim.
 std::string TrimControle(const std::string& pTexto) {
   const auto vNaoBranco = [](char c) { return static_cast<unsigned char>(c) > ' '; };
@@ -66,12 +74,20 @@ bool CPFValido(const std::string& pCPF) {
   return ValorDigito(pCPF, 10) == vD1 && ValorDigito(pCPF, 11) == vD2;
 }
 
+// A letter of an alphanumeric CNPJ counts as its code minus 48 ('A' = 17).
+int ValorAlfanumerico(const std::string& pTexto, std::size_t pPosicao) {
+  if (pPosicao < 1 || pPosicao > pTexto.size() || !EhAlfanumerico(pTexto[pPosicao - 1])) {
+    throw EConversao{};
+  }
+  return pTexto[pPosicao - 1] - '0';
+}
+
 // Weights 2..9 from the right, starting over at 2 after 9.
 char DigitoCNPJ(const std::string& pTexto, std::size_t pTamanho) {
   int vSoma = 0;
   for (std::size_t j = 1; j <= pTamanho; ++j) {
     const int vPeso = j + 1 <= 9 ? static_cast<int>(j) + 1 : static_cast<int>(j) - 7;
-    vSoma += ValorDigito(pTexto, pTamanho - j + 1) * vPeso;
+    vSoma += ValorAlfanumerico(pTexto, pTamanho - j + 1) * vPeso;
   }
   const int vResto = vSoma % 11;
   return static_cast<char>('0' + (vResto > 1 ? 11 - vResto : 0));
@@ -368,7 +384,9 @@ bool TValidacoes::ValidaCPFCNPJ(const std::string& PCgcCpf,
   try {
     if (CaracteresRepetidos(PCgcCpf)) return false;
     const bool vJuridica = pTipoPessoa == "J";
-    if (ContaDigitos(PCgcCpf) != (vJuridica ? 14u : 11u)) return false;
+    // Letters count only for a CNPJ, so a CPF followed by a letter keeps its answer.
+    const std::size_t vTamanho = vJuridica ? ContaAlfanumericos(PCgcCpf) : ContaDigitos(PCgcCpf);
+    if (vTamanho != (vJuridica ? 14u : 11u)) return false;
     return vJuridica ? CNPJValido(PCgcCpf) : CPFValido(PCgcCpf);
   } catch (...) {
     return false;

@@ -16,7 +16,9 @@ class TValidacoes {
   // Rejects empty or one-character-repeated texts; the digit count (all
   // non-digits ignored) must be 14 (CNPJ) or 11 (CPF); the check digits are
   // then computed on the characters as given (CNPJ trimmed, CPF untrimmed),
-  // so punctuated numbers are invalid.
+  // so punctuated numbers are invalid. A CNPJ may be alphanumeric: upper-case
+  // letters count towards its 14 characters and weigh their code minus 48
+  // (lower case stays invalid); its two check digits are numeric.
   static bool ValidaCPFCNPJ(const std::string& PCgcCpf, const std::string& pTipoPessoa) noexcept;
 
   // IE for the state UF ("AC" ... "TO", case-sensitive). ".", "-", "/" and ","

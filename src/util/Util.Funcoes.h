@@ -51,6 +51,15 @@ struct TInfoProcesso_ExecComando {
 // Receives the captured output of a command, block by block, as UTF-8 text.
 using TCallBackSaida_ExecComando = std::function<void(const std::string& pTexto)>;
 
+// Fields of a 44-character access key of an electronic fiscal document, cut
+// at their fixed positions (CPF is the last 11 characters of the issuer field).
+struct TChaveAcesso {
+  std::string UF, AAMM, CNPJ, CPF, Modelo, Serie, NumeroDFe, FormaEmissao, CodigoNumerico, DV,
+      Completa;
+  // True when any field but CPF is blank.
+  bool Vazia() const;
+};
+
 // General routines reached through the process-wide instance
 // (TFuncoes::get().Round(x, 2)). Texts are UTF-8 and handled by code point;
 // positions are 1-based. Unless a routine says otherwise it keeps no state
@@ -275,6 +284,65 @@ class TFuncoes {
   mutable std::mutex vMutexProcessos_ExecComando;
   std::vector<TInfoProcesso_ExecComando> vInfoProcessos_ExecComando;
   std::atomic<bool> vBloqueiaNovosProcessos_ExecComando{false};
+ public:
+  // ---- Varejo e fiscal ----
+
+  // GS1 check digit of a GTIN-8/12/13/14 (digits only, the last one checked).
+  bool ValidaCodigoEAN(const std::string& pCodigo) const;
+  bool ValidaPrefixoEANNacional(const std::string& pCodigo) const;
+  // The GS1 prefix of the code is allocated; false for malformed codes.
+  bool ValidaPrefixoGS1(const std::string& pCodigo) const;
+  // Fills pChaveAcesso and returns true, or raises Exception with the first
+  // rule broken (length, state, emission month, issuer, check digit). The
+  // issuer's CNPJ may be alphanumeric.
+  bool ValidaChaveAcesso(const std::string& pChave, TChaveAcesso& pChaveAcesso) const;
+  // Modulo-11 digit, weights 2..9 from the right; an upper-case letter
+  // counts as its code minus 48. EConvertError for any other character.
+  std::string Mod11(const std::string& pCodigo) const;
+  // IBGE code of pSigla, or (pSigla blank) the abbreviation of pCodigo; "" when unknown.
+  std::string RetornaSiglaOuCodigoUF(const std::string& pSigla, const std::string& pCodigo) const;
+  std::string Base26(long long pId) const;
+  // Exception "Limite excedido." when pNumero >= 36^pQuantidadeCasas.
+  std::string Base36(long long pNumero, int pQuantidadeCasas) const;
+
+  // ---- Conversoes ----
+
+  // "1.2.3.45" -> 12345; letters A..G stand for 1..6 and 0; 0 when nothing converts.
+  int VersaoEmNumero(const std::string& pVersao) const;
+  Variant IIF(bool pCondicao, const Variant& pResultado1, const Variant& pResultado2) const {
+    return pCondicao ? pResultado1 : pResultado2;
+  }
+  // The text in the ANSI code page; c_str() is the null-terminated form.
+  std::string StrToAnsiChar(const std::string& pTexto) const;
+  std::string AsciiToHex(const std::string& pBinaryString) const;
+
+  // ---- Arquivos e caminhos ----
+
+  // 0 when the file does not exist; Exception "Falha ao capturar tamanho do arquivo: ..."
+  long long TamanhoArquivo(const std::string& pNomeArquivo) const;
+  std::string TamanhoArquivoFromBytesToString(long long pTamanhoEmBytes,
+                                              bool pValorArredondado) const;
+  std::string TamanhoArquivoFromKilobytesToString(double pTamanhoEmKilobytes,
+                                                  bool pValorArredondado) const;
+  std::string TamanhoArquivoFromMegabytesToString(double pTamanhoEmMegabytes,
+                                                  bool pValorArredondado) const;
+  // The last pNumLinhas lines (all for -1), each trimmed and followed by " | ".
+  std::string RetornaUltimasLinhasArquivo(const std::string& pCaminhoArquivo, int pNumLinhas) const;
+  // Cuts the folder part and joins it to the file name with "../".
+  std::string ReduzTamanhoPatchFile(const std::string& pCaminho, int pTamanho) const;
+  std::string ExtractFileNameFromURL(const std::string& FileName) const;
+
+  // ---- Codigos ----
+
+  // The numbers 1..10 shuffled and concatenated (11 characters).
+  std::string geraCodigoAleatorio() const;
+  // pTamanho characters drawn from the alphabet of pTipo (0..6; another adds nothing).
+  std::string GeraStringHash(int pTamanho, int pTipo) const;
+  // Byte-wise XOR with the key, a byte equal to its key byte left as it is;
+  // applying it twice restores the bytes.
+  std::string StrCrypt(const std::string& AString, const std::string& StrChave) const;
+  // pTamanho characters stored as three-digit codes in reverse order.
+  std::string Descripta(const std::string& pString, int pTamanho) const;
 };
 
 }  // namespace quenarde::Util::Funcoes
