@@ -98,8 +98,9 @@ bool TCst_cfopDao::FUpdateColecao(const TColCst_cfop& pColCst_cfop) const {
 std::string TCst_cfopDao::FRetornaCST_CFOP(const std::string& pCst,
                                            const std::string& pCfopCabecalho) const {
   TQuery vQuery(vConexao);
+  // Both tables have CFOP: unqualified, Firebird refuses it as ambiguous.
   vQuery.SetSQL(
-      "Select CFOP, Descricao\nFrom CST_CFOP\nInner Join CFOP On CST_CFOP.CFOP = "
+      "Select CST_CFOP.CFOP, CFOP.Descricao\nFrom CST_CFOP\nInner Join CFOP On CST_CFOP.CFOP = "
       "CFOP.CFOP\nWhere CST_CFOP.CodTribut = :PCodTribut");
   vQuery.ParamByName("PCodTribut").AsString(pCst);
   std::vector<std::string> vAdmitidos;

@@ -1,5 +1,7 @@
 #include "domain/referencia/URegimeEspecialDao.h"
 
+#include <cstdint>
+
 #include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "domain/DaoComum.h"
@@ -14,8 +16,8 @@ namespace {
 const char* const kClasse = "TRegimeEspecialDao";
 const char* const kTipo1 =
     "SELECT * FROM REGIMEESPECIAL WHERE TIPO = 1 AND CODEMPRESA = :CODEMPRESA";
-// Firebird's SQLCODE for an object that does not exist (here the generator).
-constexpr int kObjetoInexistente = -204;
+// Firebird's "generator ... is not defined" (isc_gennotdef).
+constexpr intptr_t kGeneratorInexistente = 335544463;
 
 // The old statement wrote the text into the SQL with "/" turned into ".";
 // the same dd/mm/yyyy and dd.mm.yyyy texts are accepted here as dates.
@@ -157,7 +159,7 @@ int TRegimeEspecialDao::RetornaGenRegimeEspecial(const std::string& /*pCodEmpres
   } catch (const EFirebirdError& E) {
     // Only a missing generator is created; a lost connection or a refused
     // permission must not end in a CREATE.
-    if (E.SqlCode() != kObjetoInexistente) throw;
+    if (!E.HasGdsCode(kGeneratorInexistente)) throw;
   }
   CriaGenerator();
   return 1;
