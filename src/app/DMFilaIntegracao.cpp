@@ -63,6 +63,8 @@ void TDMFilaIntegracao::DefineEntrega(TEntrega pEntrega) {
   }
 }
 
+void TDMFilaIntegracao::DefineFabrica(TFabrica pFabrica) { vFabrica = std::move(pFabrica); }
+
 int TDMFilaIntegracao::RetornaQtdPendente() {
   TConnection vConexao;
   AbreConexao(vConexao);
@@ -82,8 +84,8 @@ bool TDMFilaIntegracao::VerificaRegistroFila(TConnection& pConexao,
   TFilaintegofflineDAO vDAO(pConexao);
   return vDAO.Existe(" ID_ORIGEM = " + IntToStr(pRegistro.Id_origem()) + " AND " +
                      " CODEMPRESA = " + QuotedStr(pRegistro.Codempresa()) + " AND " +
-                     " MAQUINA = " + QuotedStr(pRegistro.Maquina()) + " AND " + " TABELA = " +
-                     QuotedStr(pRegistro.Tabela()));
+                     " MAQUINA = " + QuotedStr(pRegistro.Maquina()) + " AND " +
+                     " TABELA = " + QuotedStr(pRegistro.Tabela()));
 }
 
 void TDMFilaIntegracao::tmrFilaTimer() {
@@ -106,12 +108,13 @@ void TDMFilaIntegracao::VerificaFila() {
     }
     if (vQuantidade <= 0) return;
     LogArquivo().Info(this, IntToStr(vQuantidade) + " Pendências encontradas.");
-    auto vNova = std::make_unique<TThreadFila>();
+    std::unique_ptr<TThreadFila> vNova = vFabrica ? vFabrica() : std::make_unique<TThreadFila>();
+    vNova->OnTerminate(
+        [this](TThreadFila* pThread) { vEntrega([this, pThread] { ThreadTerminada(pThread); }); });
+    // Kept only once it runs: a worker that could not be created or started
+    // must not make every later tick wait for it.
+    vNova->Start();
     vThread = std::move(vNova);
-    vThread->OnTerminate([this](TThreadFila* pThread) {
-      vEntrega([this, pThread] { ThreadTerminada(pThread); });
-    });
-    vThread->Start();
   } catch (const std::exception& E) {
     LogArquivo().Erro(this, std::string("Falha ao processar pendências: ") + E.what());
   }

@@ -15,10 +15,11 @@ class TThreadFila;
 // (ThreadTerminada) runs there too. vThread is only touched on the driving thread.
 // Never two workers at once.
 class TDMFilaIntegracao {
-public:
+ public:
   static constexpr int IntervaloMs = 5000;
   using TTarefa = std::function<void()>;
   using TEntrega = std::function<void(TTarefa)>;
+  using TFabrica = std::function<std::unique_ptr<TThreadFila>()>;
 
   static TDMFilaIntegracao& getFilaIntegracao();
 
@@ -29,6 +30,8 @@ public:
 
   // Without a delivery function the end notification runs on the worker thread itself.
   void DefineEntrega(TEntrega pEntrega);
+  // How a tick creates its worker (default: a new TThreadFila); an empty function restores it.
+  void DefineFabrica(TFabrica pFabrica);
 
   int RetornaQtdPendente();
   bool IncluiRegistroFila(TConnection& pConexao, TFilaintegoffline& pRegistro);
@@ -38,7 +41,7 @@ public:
   bool ThreadEmExecucao() const { return vThread != nullptr; }
   const char* ClassName() const { return "TDMFilaIntegracao"; }
 
-private:
+ private:
   void DataModuleCreate();
   void VerificaFila();
   int ContaPendencias(TConnection& pConexao);
@@ -46,6 +49,7 @@ private:
 
   std::unique_ptr<TThreadFila> vThread;
   TEntrega vEntrega;
+  TFabrica vFabrica;
 };
 
 }  // namespace quenarde

@@ -6,8 +6,10 @@ namespace quenarde {
 
 // Drains the queue on the calling thread: one worker pass after another (TThreadFila::Execute
 // called directly) until a pass works no row. Returns the process exit code: 0 when drained;
-// 1 when the worker cannot be created (configuration or database cannot be opened) or a pass ends
-// in a critical failure; the reason goes to pErro. Never raises.
+// 1 when the worker cannot be created (configuration or database cannot be opened), a pass ends
+// in a critical failure, or a pass takes rows but changes none of them (their status cannot be
+// written back: another pass would loop on them), the pending rows then named on pErro; the
+// reason goes to pErro. Never raises.
 int EsvaziaFila(std::ostream& pErro);
 
 }  // namespace quenarde

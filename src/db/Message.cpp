@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
+#include "db/DatabaseError.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
 
@@ -25,42 +27,118 @@ struct TWireType {
   unsigned CharSet = 0;
 };
 
-// The type a parameter is sent with; none keeps the statement's own.
-std::optional<TWireType> WireType(const TParam& Param, unsigned Declared, unsigned CharSet) {
-  const std::size_t vSize = std::max<std::size_t>(1, Param.Bytes().size());
-  switch (Param.Kind()) {
-    case TParam::TKind::Null:
-      return std::nullopt;
-    case TParam::TKind::Text:
-    case TParam::TKind::Blob:
-      if (Declared == SQL_BLOB) return std::nullopt;
-      return TWireType{SQL_VARYING, static_cast<unsigned>(vSize), CharSet};
-    case TParam::TKind::Integer:
-      return TWireType{SQL_LONG, 4};
-    case TParam::TKind::Int64:
-      return TWireType{SQL_INT64, 8};
-    case TParam::TKind::Float:
-      return TWireType{SQL_DOUBLE, 8};
-    case TParam::TKind::Date:
-      return TWireType{SQL_TYPE_DATE, 4};
-    case TParam::TKind::DateTime:
-      return TWireType{SQL_TIMESTAMP, 8};
-    case TParam::TKind::Boolean:
-      if (Declared == SQL_BOOLEAN) return TWireType{SQL_BOOLEAN, 1};
-      return TWireType{SQL_LONG, 4};
+// How one '?' is sent: the value's kind once resolved against the type the
+// statement declares for it, the bytes of a text, and the wire type (none
+// keeps the statement's own).
+struct TSending {
+  TParam::TKind Kind = TParam::TKind::Null;
+  std::string_view Bytes;
+  std::optional<TWireType> Wire;
+};
+
+// The statement's own description of one parameter.
+struct TDeclared {
+  unsigned Type = 0;
+  unsigned Length = 0;  // bytes, for CHAR and VARCHAR
+};
+
+bool IsText(unsigned Type) { return Type == SQL_TEXT || Type == SQL_VARYING; }
+
+TParam::TKind ResolveKind(const TParam& Param, unsigned Declared) {
+  if (Param.Kind() != TParam::TKind::DateTimeText) return Param.Kind();
+  switch (Declared) {
+    case SQL_TYPE_DATE:
+      return TParam::TKind::Date;
+    case SQL_TYPE_TIME:
+      return TParam::TKind::Time;
+    case SQL_TIMESTAMP:
+      return TParam::TKind::DateTime;
+    default:
+      return TParam::TKind::Text;
   }
-  return std::nullopt;
+}
+
+std::string_view TextBytes(const TParam& Param, const TDeclared& Declared) {
+  std::string_view vBytes = Param.Bytes();
+  if (Param.FitsDeclaredLength() && IsText(Declared.Type) && vBytes.size() > Declared.Length) {
+    vBytes = vBytes.substr(0, Declared.Length);
+  }
+  if (vBytes.size() > TParam::MaxTextBytes) {
+    throw EDatabaseError("Parameter '" + Param.Name() + "': a text of " +
+                         std::to_string(vBytes.size()) + " bytes is longer than the " +
+                         std::to_string(TParam::MaxTextBytes) +
+                         " a text parameter can carry (only a blob column takes more)");
+  }
+  return vBytes;
+}
+
+TSending PlanSending(const TParam& Param, const TDeclared& Declared, unsigned CharSet) {
+  using K = TParam::TKind;
+  TSending vSending;
+  vSending.Kind = ResolveKind(Param, Declared.Type);
+  switch (vSending.Kind) {
+    case K::Null:
+      break;
+    case K::Text:
+    case K::Blob:
+      if (Declared.Type == SQL_BLOB) {
+        vSending.Bytes = Param.Bytes();
+        break;
+      }
+      vSending.Bytes = TextBytes(Param, Declared);
+      vSending.Wire = TWireType{
+          SQL_VARYING, static_cast<unsigned>(std::max<std::size_t>(1, vSending.Bytes.size())),
+          CharSet};
+      break;
+    case K::Integer:
+      vSending.Wire = TWireType{SQL_LONG, 4};
+      break;
+    case K::Int64:
+      vSending.Wire = TWireType{SQL_INT64, 8};
+      break;
+    case K::Float:
+      vSending.Wire = TWireType{SQL_DOUBLE, 8};
+      break;
+    case K::Date:
+      vSending.Wire = TWireType{SQL_TYPE_DATE, 4};
+      break;
+    case K::Time:
+      vSending.Wire = TWireType{SQL_TYPE_TIME, 4};
+      break;
+    case K::DateTime:
+    case K::DateTimeText:
+      vSending.Wire = TWireType{SQL_TIMESTAMP, 8};
+      break;
+    case K::Boolean:
+      vSending.Wire =
+          Declared.Type == SQL_BOOLEAN ? TWireType{SQL_BOOLEAN, 1} : TWireType{SQL_LONG, 4};
+      break;
+  }
+  return vSending;
+}
+
+std::vector<TSending> PlanMessage(TConnectionState& C, IMessageMetadata* Statement,
+                                  const std::vector<const TParam*>& Values) {
+  TStatus& St = C.Status;
+  std::vector<TSending> vPlan;
+  for (unsigned i = 0; i < Values.size(); ++i) {
+    TDeclared vDeclared;
+    vDeclared.Type = Statement->getType(St(), i);
+    St.Check();
+    vDeclared.Length = Statement->getLength(St(), i);
+    St.Check();
+    vPlan.push_back(PlanSending(*Values[i], vDeclared, C.CharSet));
+  }
+  return vPlan;
 }
 
 TRef<IMessageMetadata> TypedMetadata(TConnectionState& C, IMessageMetadata* Statement,
-                                     const std::vector<const TParam*>& Values) {
+                                     const std::vector<TSending>& Plan) {
   TStatus& St = C.Status;
   TRef<Firebird::IMetadataBuilder> vBuilder(Statement->getBuilder(St()));
   St.Check();
-  for (unsigned i = 0; i < Values.size(); ++i) {
-    const unsigned vDeclared = Statement->getType(St(), i);
-    St.Check();
-    const auto vWire = WireType(*Values[i], vDeclared, C.CharSet);
+  for (unsigned i = 0; i < Plan.size(); ++i) {
+    const auto& vWire = Plan[i].Wire;
     if (!vWire) continue;
     vBuilder->setType(St(), i, vWire->Type);
     St.Check();
@@ -78,7 +156,7 @@ TRef<IMessageMetadata> TypedMetadata(TConnectionState& C, IMessageMetadata* Stat
   return vMeta;
 }
 
-ISC_QUAD WriteBlob(TConnectionState& C, ITransaction* Transaction, const std::string& Bytes) {
+ISC_QUAD WriteBlob(TConnectionState& C, ITransaction* Transaction, std::string_view Bytes) {
   TStatus& St = C.Status;
   ISC_QUAD vId{};
   TRef<Firebird::IBlob> vBlob(C.Attachment->createBlob(St(), Transaction, &vId, 0, nullptr));
@@ -157,16 +235,16 @@ TDateTime Combine(TDateTime Date, TDateTime Time) {
   return TDateTime(Date.Value < 0 ? Date.Value - Time.Value : Date.Value + Time.Value);
 }
 
-void WriteValue(TConnectionState& C, const TParam& P, unsigned Type, unsigned char* Target,
-                ITransaction* Transaction) {
-  switch (P.Kind()) {
+void WriteValue(TConnectionState& C, const TParam& P, const TSending& Sending, unsigned Type,
+                unsigned char* Target, ITransaction* Transaction) {
+  switch (Sending.Kind) {
     case TParam::TKind::Text:
     case TParam::TKind::Blob:
       if (Type == SQL_BLOB) {
-        Put(Target, WriteBlob(C, Transaction, P.Bytes()));
+        Put(Target, WriteBlob(C, Transaction, Sending.Bytes));
       } else {
-        Put(Target, static_cast<uint16_t>(P.Bytes().size()));
-        std::memcpy(Target + sizeof(uint16_t), P.Bytes().data(), P.Bytes().size());
+        Put(Target, static_cast<uint16_t>(Sending.Bytes.size()));
+        std::memcpy(Target + sizeof(uint16_t), Sending.Bytes.data(), Sending.Bytes.size());
       }
       break;
     case TParam::TKind::Integer:
@@ -188,7 +266,11 @@ void WriteValue(TConnectionState& C, const TParam& P, unsigned Type, unsigned ch
     case TParam::TKind::Date:
       Put(Target, ToFbDate(P.Moment()));
       break;
+    case TParam::TKind::Time:
+      Put(Target, ToFbTime(P.Moment()));
+      break;
     case TParam::TKind::DateTime:
+    case TParam::TKind::DateTimeText:
       Put(Target, ISC_TIMESTAMP{ToFbDate(P.Moment()), ToFbTime(P.Moment())});
       break;
     case TParam::TKind::Null:
@@ -208,7 +290,8 @@ TInputMessage BuildInput(TConnectionState& C, IMessageMetadata* Statement,
   TInputMessage vMessage;
   if (Values.empty()) return vMessage;
   TStatus& St = C.Status;
-  vMessage.Meta = TypedMetadata(C, Statement, Values);
+  const std::vector<TSending> vPlan = PlanMessage(C, Statement, Values);
+  vMessage.Meta = TypedMetadata(C, Statement, vPlan);
   IMessageMetadata* vMeta = vMessage.Meta.get();
   vMessage.Buffer.assign(vMeta->getMessageLength(St()), 0);
   St.Check();
@@ -219,7 +302,9 @@ TInputMessage BuildInput(TConnectionState& C, IMessageMetadata* Statement,
     St.Check();
     const bool vNull = Values[i]->IsNull();
     Put(vMessage.Buffer.data() + vNullOffset, static_cast<int16_t>(vNull ? -1 : 0));
-    if (!vNull) WriteValue(C, *Values[i], vType, vMessage.Buffer.data() + vOffset, Transaction);
+    if (!vNull) {
+      WriteValue(C, *Values[i], vPlan[i], vType, vMessage.Buffer.data() + vOffset, Transaction);
+    }
   }
   return vMessage;
 }

@@ -8,6 +8,7 @@ TParam::TParam(TQuery& Owner, std::string Name) : vOwner(Owner), vName(std::move
 
 void TParam::Set(TKind Kind) {
   vKind = Kind;
+  vFit = false;
   vBytes.clear();
   vInt = 0;
   vFloat = 0;
@@ -50,6 +51,19 @@ void TParam::AsDateTime(TDateTime Value) {
 void TParam::AsBlob(const std::string& Bytes) {
   Set(TKind::Blob);
   vBytes = Bytes;
+}
+
+void TParam::AsDateTimeText(const std::string& Text, TDateTime Moment) {
+  std::string vConverted = vOwner.ToConnectionText(vName, Text);  // may raise: keep old value
+  Set(TKind::DateTimeText);
+  vBytes = std::move(vConverted);
+  vMoment = Moment;
+}
+
+void TParam::AsDiagnostic(const std::string& Text) {
+  Set(TKind::Text);
+  vBytes = vOwner.ToConnectionTextLenient(Text);
+  vFit = true;
 }
 
 void TParam::AsBoolean(bool Value) {

@@ -64,6 +64,9 @@ void TQuery::Prepare() {
     S.InMeta = std::move(vKept.InMeta);
     S.OutMeta = std::move(vKept.OutMeta);
     S.Type = vKept.Type;
+    // A statement from the cache is checked like a new one: one whose check
+    // failed before must fail again, not run with unbound markers.
+    CheckParamCount();
     return;
   }
   TStatus& St = C.Status;
@@ -80,15 +83,24 @@ void TQuery::Prepare() {
   S.OutMeta.reset(vStatement->getOutputMetadata(St()));
   St.Check(vSql);
   S.Statement = std::move(vStatement);
-  const unsigned vCount = S.InMeta->getCount(St());
-  St.Check(vSql);
-  if (vCount != vPlaces.size()) {
-    Unprepare();
-    throw EDatabaseError("Prepare: the statement has " + std::to_string(vCount) +
-                         " parameters but its text names " + std::to_string(vPlaces.size()) +
-                         " (only :NAME parameters are supported)");
-  }
+  CheckParamCount();
   vScope.Commit();
+}
+
+// Unnamed '?' markers are not supported: the statement must have exactly the
+// places its text names. A statement that fails is freed, not kept.
+void TQuery::CheckParamCount() {
+  TConnectionState& C = vConnection.State();
+  auto& S = *vState;
+  const unsigned vCount = S.InMeta->getCount(C.Status());
+  C.Status.Check(vSql);
+  if (vCount == vPlaces.size()) return;
+  S.Statement.reset();
+  S.InMeta.reset();
+  S.OutMeta.reset();
+  throw EDatabaseError("Prepare: the statement has " + std::to_string(vCount) +
+                       " parameters but its text names " + std::to_string(vPlaces.size()) +
+                       " (only :NAME parameters are supported)");
 }
 
 bool TQuery::Prepared() const { return static_cast<bool>(vState->Statement); }
@@ -139,6 +151,11 @@ std::string TQuery::ToConnectionText(const std::string& ParamName, const std::st
   } catch (const EConvertError& E) {
     throw EDatabaseError("Parameter '" + ParamName + "': " + E.Message());
   }
+}
+
+std::string TQuery::ToConnectionTextLenient(const std::string& Utf8) const {
+  if (!vConnection.State().Win1252) return Utf8;
+  return Utf8ToCp1252Lenient(Utf8);
 }
 
 int TQuery::ExecSQL() {

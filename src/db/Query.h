@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,7 +23,24 @@ struct TStatementState;
 // parameter) and the parameter keeps its previous value.
 class TParam {
  public:
-  enum class TKind { Null, Text, Integer, Int64, Float, Date, DateTime, Blob, Boolean };
+  enum class TKind {
+    Null,
+    Text,
+    Integer,
+    Int64,
+    Float,
+    Date,
+    Time,
+    DateTime,
+    DateTimeText,
+    Blob,
+    Boolean
+  };
+
+  // Longest text a non-blob parameter can carry (Firebird's VARCHAR limit, in
+  // bytes of the connection's character set). A longer text raises
+  // EDatabaseError at execution unless the parameter is a blob.
+  static constexpr std::size_t MaxTextBytes = 32765;
 
   TParam(TQuery& Owner, std::string Name);
 
@@ -40,12 +58,21 @@ class TParam {
   // other as text of the connection's character set.
   void AsBlob(const std::string& Bytes);
   void AsBoolean(bool Value);  // a BOOLEAN column gets a boolean, others 1/0
+  // A date-time written as text: a DATE, TIME or TIMESTAMP parameter receives
+  // Moment, any other parameter the text unchanged (converted as AsString does).
+  void AsDateTimeText(const std::string& Text, TDateTime Moment);
+  // Text of our own (error messages, diagnostics) that must always be
+  // writable: what the connection's character set cannot hold becomes '?',
+  // and at execution it is cut to the parameter's declared length.
+  void AsDiagnostic(const std::string& Text);
   bool IsNull() const { return vKind == TKind::Null; }
+  bool FitsDeclaredLength() const { return vFit; }
 
   TKind Kind() const { return vKind; }
   // The stored value: Bytes() for Text (already in the connection's character
   // set) and Blob; Int() for Integer, Int64, Boolean; Float() for Float;
-  // Moment() for Date and DateTime.
+  // Moment() for Date, Time and DateTime; both Bytes() and Moment() for
+  // DateTimeText.
   const std::string& Bytes() const { return vBytes; }
   long long Int() const { return vInt; }
   double Float() const { return vFloat; }
@@ -57,6 +84,7 @@ class TParam {
   TQuery& vOwner;
   std::string vName;
   TKind vKind = TKind::Null;
+  bool vFit = false;
   std::string vBytes;
   long long vInt = 0;
   double vFloat = 0;
@@ -170,6 +198,8 @@ class TQuery {
   friend class TParam;
   void CloseCursorFor(const void* Transaction) noexcept;
   std::string ToConnectionText(const std::string& ParamName, const std::string& Utf8) const;
+  std::string ToConnectionTextLenient(const std::string& Utf8) const;
+  void CheckParamCount();
   void Execute(bool WantRows);
   void FetchRow();
   void BuildFields();

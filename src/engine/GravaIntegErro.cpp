@@ -38,8 +38,7 @@ bool MensagemIsenta(const std::string& pMensagem) {
 }  // namespace
 
 void TThreadFila::TImpl::GravaIntegErro(const std::string& pCodEmpresa,
-                                        const std::string& pMensagem,
-                                        const std::string& pMaquina) {
+                                        const std::string& pMensagem, const std::string& pMaquina) {
   if (MensagemIsenta(pMensagem)) return;
   try {
     const TDateTime vAgora = Now();
@@ -54,7 +53,7 @@ void TThreadFila::TImpl::GravaIntegErro(const std::string& pCodEmpresa,
     vQry.ParamByName("PCodEmpresa").AsString(pCodEmpresa);
     vQry.ParamByName("PIdIntegErro").AsInteger(vSeq);
     vQry.ParamByName("PDataErro").AsString(FormatDateTime("dd.mm.yyy hh:m:ss", vAgora));
-    vQry.ParamByName("PMsgErro").AsString(pMensagem);
+    vQry.ParamByName("PMsgErro").AsDiagnostic(pMensagem);
     vQry.ParamByName("PMaqECF").AsString(pMaquina);
     vQry.ExecSQL();
   } catch (const std::exception& E) {

@@ -54,11 +54,10 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   std::string vValores;
   std::string vMensagem;
   try {
-    LogArquivo().Info(FonteThreadFila,
-                      "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
-                          ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
-                          ", Filial: " + pRegistro.Codempresa() + ", Máquina: " +
-                          pRegistro.Maquina() + ", Tabela: " + pRegistro.Tabela());
+    LogArquivo().Info(FonteThreadFila, "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
+                                           ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
+                                           ", Filial: " + pRegistro.Codempresa() + ", Máquina: " +
+                                           pRegistro.Maquina() + ", Tabela: " + pRegistro.Tabela());
     if (!vQryExecute) vQryExecute = std::make_unique<TQuery>(*vConexao);
     std::unique_ptr<TColCampo> vCampos = LeScript(CarregaScript(pRegistro.Id()), pRegistro.Id());
     int vTamanhoColuna = 0;
@@ -143,17 +142,14 @@ void TThreadFila::TImpl::VinculaParametro(const TCampo& pCampo, std::string& pNo
     if (vValor == DataZero || vValor.empty()) {
       vParam.Clear();
     } else {
-      // The producers' text is bound as the date-time it names, so that DATE and
-      // TIME columns take it too (the server refuses that text for them).
+      // A date, time or timestamp parameter gets the date-time the producers'
+      // text names (the server refuses that text for DATE columns); a text
+      // parameter gets the text unchanged.
       TDateTime vData;
-      try {
-        if (LeDataProdutor(vValor, vData)) {
-          vParam.AsDateTime(vData);
-        } else {
-          vParam.AsString(vValor);
-        }
-      } catch (const std::exception&) {
-        vParam.Clear();
+      if (LeDataProdutor(vValor, vData)) {
+        vParam.AsDateTimeText(vValor, vData);
+      } else {
+        vParam.AsString(vValor);
       }
     }
     pValores += QuotedStr(vValor) + ", ";

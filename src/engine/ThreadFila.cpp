@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -143,8 +144,9 @@ void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
 }
 
 int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std::string& pMaquina) {
-  const std::string vCondicao = "CODEMPRESA = " + QuotedStr(pFilial) + " AND " + " MAQUINA = " +
-                                QuotedStr(pMaquina) + " AND " + " STATUS = 0" + " ORDER BY ID ";
+  const std::string vCondicao = "CODEMPRESA = " + QuotedStr(pFilial) + " AND " +
+                                " MAQUINA = " + QuotedStr(pMaquina) + " AND " + " STATUS = 0" +
+                                " ORDER BY ID ";
   TFilaintegofflineDAO vDAO(*vConexao);
   vPendencias = vDAO.RetornaLista(LimitePorPar, vCondicao);
   return vPendencias ? vPendencias->Count() : 0;
@@ -206,13 +208,14 @@ void TThreadFila::TImpl::CancelaAposFalhaCritica() {
 std::string TThreadFila::TImpl::DiretorioPrograma() const { return ExeDir(); }
 
 void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
+  // The list refers to this pair's rows, freed right after: it is emptied on every path.
+  const std::vector<TFilaintegoffline*> vConcluidas = std::exchange(vPendenciasConcluidas, {});
   const std::string vPasta = DiretorioPrograma() + "FILA/";
-  if (!DirectoryExists(vPasta) || vPendenciasConcluidas.empty()) return;
-  for (const TFilaintegoffline* vRegistro : vPendenciasConcluidas) {
+  if (!DirectoryExists(vPasta)) return;
+  for (const TFilaintegoffline* vRegistro : vConcluidas) {
     const std::string vArquivo = vPasta + IntToStr(vRegistro->Id()) + ".json";
     if (FileExists(vArquivo)) DeleteFile(vArquivo);
   }
-  vPendenciasConcluidas.clear();
 }
 
 void TThreadFila::TImpl::LiberaRecursos() {

@@ -173,7 +173,7 @@ bool TGenericDAO::InsereLista(const TObjectList& pLista, const std::string& pRet
 bool TGenericDAO::AtualizaOuInsere(TObject& pObjeto, const std::string& pMatching,
                                    const std::string& pReturn) {
   ChecaEntidade();
-  std::string vSQL = "UPDATE OR INSERT INTO " + vEntidade + "\r\n" + CamposParametros() +
+  std::string vSQL = "UPDATE OR INSERT INTO " + vEntidade + "(\r\n" + CamposParametros() +
                      "MATCHING(" + pMatching + ")\r\n";
   if (!pReturn.empty()) vSQL += "RETURNING " + pReturn + "\r\n";
   return Grava(PrefixoInsere, vSQL, &pObjeto, pReturn);
@@ -209,7 +209,9 @@ bool TGenericDAO::PreencheParametros(TQuery& pQry, const TObject& pObjeto) {
         if (vValor.AsDouble() == 0) {
           vParam.Clear();
         } else {
-          vParam.AsString(FormatDateTime("dd.mm.yyyy hh:mm:ss", vValor.AsDateTime()));
+          // Text for text columns, the date-time itself for DATE/TIME/TIMESTAMP ones.
+          vParam.AsDateTimeText(FormatDateTime("dd.mm.yyyy hh:mm:ss", vValor.AsDateTime()),
+                                vValor.AsDateTime());
         }
         break;
       // A value beyond 32 bits is a range error rather than a silently cut number.

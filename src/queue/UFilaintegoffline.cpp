@@ -66,7 +66,9 @@ std::string GeraScript(const TColCampo& pCampos) {
     vScript.push_back(
         TJson{{"nome", vCampo->nome()}, {"tipo", vCampo->tipo()}, {"valor", vCampo->valor()}});
   }
-  return vScript.dump(1, '\t');
+  // The byte-order mark makes the reader take the file as UTF-8 (without one it
+  // reads the ANSI code page).
+  return "\xEF\xBB\xBF" + vScript.dump(1, '\t');
 }
 
 bool TipoCampoValido(const std::string& pTipo) {

@@ -108,7 +108,8 @@ std::string CaminhoScript(int pId);
 // top level is not an array).
 std::unique_ptr<TColCampo> LeScript(const std::string& pTexto, int pId);
 
-// Text of a script file for the entries, as a producer writes it (UTF-8, no BOM).
+// Bytes of a script file for the entries: UTF-8 with its byte-order mark, so
+// that reading the file back gives exactly these entries.
 std::string GeraScript(const TColCampo& pCampos);
 
 // True for the type codes a script entry may carry: S, C, D, F, I, B, BI.

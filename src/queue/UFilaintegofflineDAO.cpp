@@ -92,7 +92,8 @@ bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoff
         pCondicao);
     vQry.ParamByName("STATUS").AsInteger(pFilaintegoffline.Status());
     vQry.ParamByName("DATAEXECUCAO").AsDateTime(pFilaintegoffline.Data_execucao());
-    vQry.ParamByName("MSGERRO").AsString(pFilaintegoffline.Msg_erro());
+    // The failure message may quote what the database refused: it must be writable all the same.
+    vQry.ParamByName("MSGERRO").AsDiagnostic(pFilaintegoffline.Msg_erro());
     PreencheParametrosDaCondicao(vQry, pFilaintegoffline);
     vQry.ExecSQL();
   } catch (const std::exception& E) {
@@ -107,7 +108,7 @@ void DataOuNulo(TParam& pParam, TDateTime pValor) {
   if (pValor.Value == 0) {
     pParam.Clear();
   } else {
-    pParam.AsString(FormatDateTime("dd.mm.yyyy hh:mm:ss", pValor));
+    pParam.AsDateTimeText(FormatDateTime("dd.mm.yyyy hh:mm:ss", pValor), pValor);
   }
 }
 

@@ -5,6 +5,8 @@
 #include "ExecutaAdmin.h"
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "engine/ThreadFila.h"
+#include "platform/Paths.h"
 #include "platform/TextFile.h"
 #include "queue/UFilaintegoffline.h"
 #include "support/TempDatabase.h"
@@ -108,6 +110,30 @@ TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
             "Falhas:\n"
             "  ID " +
                 std::to_string(vFalhou) + " 01/CX1 CLIENTE: Script em branco.\n");
+}
+
+// Producer to database: what enfileirar writes reaches the column exactly, accents included.
+TEST_F(CmdEnfileirarTest, TextoAcentuadoEnfileiradoChegaIntactoAoBanco) {
+  const std::string vNome = "Pão de açúcar – “Ótimo” €";
+  const TResultado r = ExecutaAdmin(
+      {"enfileirar", "--dir", vPasta.Caminho().string(), "--filial", "01", "--maquina", "CX1",
+       "--tabela", "CLIENTE", "--sql", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)",
+       "--param", "CODIGO:I:9", "--param", "NOME:S:" + vNome},
+      vSaidas.Caminho());
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+
+  OverrideExeDir(vPasta.Caminho().string());
+  TThreadFila vPassagem;
+  vPassagem.Execute();
+  OverrideExeDir("");
+  EXPECT_EQ(vPassagem.Resultado().Integrados, 1) << vPassagem.Resultado().MensagemFalha;
+
+  auto vConexao = vBanco.Connect();
+  TQuery vQry(*vConexao);
+  vQry.SetSQL("SELECT NOME FROM CLIENTE WHERE CODIGO = 9");
+  vQry.Open();
+  ASSERT_FALSE(vQry.Eof());
+  EXPECT_EQ(vQry.FieldByName("NOME").AsString(), vNome);
 }
 
 TEST_F(CmdEnfileirarTest, ArgumentosRuinsNaoGravamNada) {

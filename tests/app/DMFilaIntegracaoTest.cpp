@@ -1,4 +1,7 @@
+#include <pthread.h>
+
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "app/DMFilaIntegracao.h"
@@ -53,6 +56,62 @@ TEST_F(DMFilaIntegracaoTest, FalhaAoAbrirOBancoDeixaOAgendadorOcioso) {
   EXPECT_FALSE(vFila.ThreadEmExecucao());
   EXPECT_EQ(Ocorrencias("Falha ao processar pendências: Caminho do banco de dados não configurado"),
             1);
+}
+
+// Threads created while it lives get a stack no machine can give: pthread_create fails for real.
+class TPilhaImpossivel {
+ public:
+  TPilhaImpossivel() {
+    pthread_getattr_default_np(&vAnterior);
+    pthread_attr_t vEnorme;
+    pthread_attr_init(&vEnorme);
+    pthread_attr_setstacksize(&vEnorme, std::size_t{1} << 46);
+    pthread_setattr_default_np(&vEnorme);
+    pthread_attr_destroy(&vEnorme);
+  }
+  ~TPilhaImpossivel() {
+    pthread_setattr_default_np(&vAnterior);
+    pthread_attr_destroy(&vAnterior);
+  }
+
+ private:
+  pthread_attr_t vAnterior;
+};
+
+// A worker that cannot open the database, or whose thread cannot be created, must not
+// leave a reference behind: the next tick starts a worker and the row is integrated.
+TEST_F(DMFilaIntegracaoTest, WorkerQueNaoIniciaNaoTravaOAgendador) {
+  Par("01", "CX1");
+  Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'a')");
+  const std::string vIni = vInstalacao.Pasta() + "/caminho.ini";
+  const std::string vIniBom = ReadBinaryFile(vIni);
+
+  vFila.DefineFabrica([&] {
+    // The count has just opened the database; now the worker's own opening fails.
+    WriteBinaryFile(vIni, "[DATABASEESTOQUE]\r\nCAMINHO=/nao/existe/loja.fdb\r\n");
+    return std::make_unique<TThreadFila>();
+  });
+  vFila.tmrFilaTimer();
+  EXPECT_FALSE(vFila.ThreadEmExecucao());
+  WriteBinaryFile(vIni, vIniBom);
+
+  std::optional<TPilhaImpossivel> vPilha;
+  vFila.DefineFabrica([&] {
+    auto vWorker = std::make_unique<TThreadFila>();
+    vPilha.emplace();  // from here to the end of the tick: the worker's Start fails
+    return vWorker;
+  });
+  vFila.tmrFilaTimer();
+  vPilha.reset();
+  EXPECT_EQ(Ocorrencias("Falha ao processar pendências"), 2) << Log();
+  EXPECT_FALSE(vFila.ThreadEmExecucao());
+  EXPECT_EQ(Status(1), 0);
+
+  vFila.DefineFabrica(nullptr);
+  vFila.tmrFilaTimer();
+  EXPECT_TRUE(vFila.ThreadEmExecucao());
+  AguardaFim();
+  EXPECT_EQ(Valor("SELECT NOME FROM CLIENTE WHERE CODIGO = 1"), "a");
 }
 
 TEST_F(DMFilaIntegracaoTest, QuantidadePendenteContaLinhasSemDataDeExecucao) {

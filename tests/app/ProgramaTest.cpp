@@ -150,6 +150,37 @@ TEST(Programa, EsvaziarDrenaAFilaEmTresPassagens) {
   EXPECT_EQ(Ocorrencias("Iniciando Thread de Integra"), 4);  // three passes with work, one without
 }
 
+// A row whose status cannot be written back stays pending after every pass: the drain stops
+// with exit 1 and names it instead of looping until killed. The row behind it is integrated.
+TEST(Programa, EsvaziarTerminaQuandoUmaPassagemNaoAlteraNada) {
+  TTempDatabase vBanco;
+  TInstalacaoPrograma vInstalacao("qnd_esvaziar_parado");
+  vInstalacao.ApontaPara(vBanco);
+  vBanco.Execute("CREATE EXCEPTION E_STATUS 'status recusado'");
+  vBanco.Execute(
+      "CREATE TRIGGER RECUSA_STATUS FOR FILAINTEGOFFLINE BEFORE UPDATE AS BEGIN "
+      "IF (OLD.TABELA = 'RECUSA') THEN EXCEPTION E_STATUS; END");
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  for (int vId = 1; vId <= 2; ++vId) {
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA) "
+        "VALUES (" +
+        std::to_string(vId) + ", 1, '001', 'CX01', 'I', 0, '" + (vId == 1 ? "RECUSA" : "CLIENTE") +
+        "')");
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"),
+                       ScriptCliente(vId));
+  }
+
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vProcesso.Espera(60s), 1);
+  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_NE(vErro.find("ID 1 (001/CX01)"), std::string::npos) << vErro;
+  EXPECT_EQ(vErro.find("ID 2 "), std::string::npos) << vErro;
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE WHERE CODIGO = 2"), 1);
+  EXPECT_EQ(Conta(vBanco, "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = 1"), 0);
+}
+
 TEST(Programa, EsvaziarSemConfiguracaoFalhaComMensagem) {
   TInstalacaoPrograma vInstalacao("qnd_semconfig");
   TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),

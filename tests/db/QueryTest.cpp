@@ -371,5 +371,51 @@ TEST_F(QueryTest, LongErrorTextIsKeptWhole) {
   }
 }
 
+// One name at three places: each place gets what its column's type asks for.
+TEST_F(QueryTest, DateTimeTextGoesAsDateTimeToDateColumnsAndAsTextToTextColumns) {
+  const TDateTime vMomento(EncodeDate(2024, 3, 5).Value + EncodeTime(10, 20, 30, 0).Value);
+  TQuery vQry(*vConn);
+  vQry.SetSQL("INSERT INTO CLIENTE (CODIGO, NOME, NASCIMENTO, CADASTRO) VALUES (1, :D, :D, :D)");
+  vQry.ParamByName("D").AsDateTimeText("05.03.2024 10:20:30", vMomento);
+  vQry.ExecSQL();
+  EXPECT_EQ(Scalar("SELECT NOME FROM CLIENTE"), "05.03.2024 10:20:30");
+  EXPECT_EQ(Scalar("SELECT NASCIMENTO FROM CLIENTE"), "05/03/2024");
+  EXPECT_EQ(Scalar("SELECT CADASTRO FROM CLIENTE"), "05/03/2024 10:20:30");
+}
+
+// Our own diagnostics are always writable: what Windows-1252 lacks becomes '?', and the text is
+// cut to the column (a blob takes it whole); data text stays strict.
+TEST_F(QueryTest, DiagnosticTextIsReplacedAndCutToTheColumn) {
+  const std::string vTexto = "Falha 中文 em “açúcar”: coluna XYZ";
+  TQuery vQry(*vConn);
+  vQry.SetSQL("INSERT INTO CLIENTE (CODIGO, NOME, CPF, OBSERVACAO) VALUES (1, :N, :C, :O)");
+  vQry.ParamByName("N").AsDiagnostic(vTexto);
+  vQry.ParamByName("C").AsDiagnostic(vTexto);
+  vQry.ParamByName("O").AsDiagnostic(vTexto);
+  vQry.ExecSQL();
+  EXPECT_EQ(Scalar("SELECT NOME FROM CLIENTE"), "Falha ?? em “açúcar”: coluna XYZ");
+  EXPECT_EQ(Scalar("SELECT CPF FROM CLIENTE"), "Falha ?? em “a");  // VARCHAR(14)
+  EXPECT_EQ(Scalar("SELECT OBSERVACAO FROM CLIENTE"), "Falha ?? em “açúcar”: coluna XYZ");
+  EXPECT_THROW(vQry.ParamByName("C").AsString(vTexto), EDatabaseError);
+}
+
+// Past the longest VARCHAR a text cannot travel as text: an error, never a wrapped length.
+TEST_F(QueryTest, TextLongerThanAVarcharFailsUnlessTheParameterIsABlob) {
+  TQuery vQry(*vConn);
+  vQry.SetSQL("INSERT INTO CLIENTE (CODIGO, NOME, OBSERVACAO) VALUES (1, :N, :O)");
+  vQry.ParamByName("N").AsString("x");
+  vQry.ParamByName("O").AsString(std::string(65540, 'o'));
+  vQry.ExecSQL();
+  EXPECT_EQ(Scalar("SELECT CHAR_LENGTH(OBSERVACAO) FROM CLIENTE"), "65540");
+  vQry.ParamByName("N").AsString(std::string(TParam::MaxTextBytes + 1, 'n'));
+  try {
+    vQry.ExecSQL();
+    FAIL() << "a text of 32766 bytes went through";
+  } catch (const EDatabaseError& E) {
+    EXPECT_NE(std::string(E.what()).find("Parameter 'N'"), std::string::npos) << E.what();
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CLIENTE"), "1");
+}
+
 }  // namespace
 }  // namespace quenarde::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "db/Connection.h"
+#include "db/DatabaseError.h"
 #include "db/Query.h"
 #include "support/TempDatabase.h"
 
@@ -48,8 +49,8 @@ TEST(StatementCacheTest, ComCacheOMesmoTextoReaproveitaOComandoPreparado) {
   vConta.Close();
 
   // Beyond the limit the oldest kept statement is freed; turning the cache off frees the rest.
-  for (const char* vTexto : {"SELECT 1 FROM RDB$DATABASE", "SELECT 2 FROM RDB$DATABASE",
-                             "SELECT 3 FROM RDB$DATABASE"}) {
+  for (const char* vTexto :
+       {"SELECT 1 FROM RDB$DATABASE", "SELECT 2 FROM RDB$DATABASE", "SELECT 3 FROM RDB$DATABASE"}) {
     TQuery vQry(*vConexao);
     vQry.SetSQL(vTexto);
     vQry.Open();
@@ -76,6 +77,25 @@ TEST(StatementCacheTest, SavepointsRepetidosDesfazemSoOUltimoTrecho) {
   vQry.SetSQL("SELECT LIST(CODIGO) FROM (SELECT CODIGO FROM CLIENTE ORDER BY CODIGO)");
   vQry.Open();
   EXPECT_EQ(vQry.Fields(0).AsString(), "1,3");
+}
+
+// The parameter check holds for a statement taken back from the cache too: an unnamed marker
+// never runs unbound.
+TEST(StatementCacheTest, ComandoRecusadoPelaVerificacaoFalhaTambemVindoDoCache) {
+  test::TTempDatabase vBanco;
+  auto vConexao = vBanco.Connect();
+  vConexao->SetStatementCache(4);
+  InsereCliente(*vConexao, 1);
+  for (int vVez = 1; vVez <= 3; ++vVez) {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL("UPDATE CLIENTE SET NOME = ? WHERE CODIGO = 1");
+    EXPECT_THROW(vQry.ExecSQL(), EDatabaseError) << vVez;
+    EXPECT_THROW(vQry.ExecSQL(), EDatabaseError) << vVez;  // same query, again
+  }
+  TQuery vQry(*vConexao);
+  vQry.SetSQL("SELECT NOME FROM CLIENTE");
+  vQry.Open();
+  EXPECT_EQ(vQry.Fields(0).AsString(), "Cliente 1");
 }
 
 }  // namespace

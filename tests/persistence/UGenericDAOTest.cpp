@@ -70,6 +70,13 @@ class GenericDAOTest : public ::testing::Test {
         "CREATE TRIGGER ITEM_BI FOR ITEM BEFORE INSERT AS BEGIN "
         "IF (NEW.ID IS NULL OR NEW.ID = 0) THEN NEW.ID = GEN_ID(G_ITEM, 1); END");
     vDb->Execute("CREATE TABLE PEDIDOC (ID INTEGER, OBSERVACAO BLOB SUB_TYPE 0)");
+    // The same columns with the date-time as DATE and as text.
+    for (const char* vTipo : {"DATE", "VARCHAR(30)"}) {
+      vDb->Execute(std::string("CREATE TABLE ITEM_") + (vTipo[0] == 'D' ? "DATA" : "TEXTO") +
+                   " (ID INTEGER NOT NULL PRIMARY KEY, ACAO VARCHAR(20), ATIVO SMALLINT, "
+                   "DATA " +
+                   vTipo + ", GRANDE BIGINT, PRECO DOUBLE PRECISION, TABELA VARCHAR(20))");
+    }
     vDb->Execute("COMMENT ON TABLE ITEM IS 'Itens de teste'");
     vDb->Execute("COMMENT ON COLUMN ITEM.ACAO IS 'Acao realizada'");
   }
@@ -189,6 +196,43 @@ TEST_F(GenericDAOTest, AtualizaAndDeletaUseTheCondition) {
   ASSERT_TRUE(vDao->Deleta("ID = " + std::to_string(vId)));
   EXPECT_EQ(vDao->UltimoSQL(), "DELETE FROM ITEM\r\n WHERE ID = " + std::to_string(vId) + CRLF);
   EXPECT_FALSE(vDao->Existe("ID = " + std::to_string(vId)));
+}
+
+TEST_F(GenericDAOTest, AtualizaOuInsereInsertsThenUpdatesTheMatchingRow) {
+  TItem vItem;
+  vItem.vId = 500;
+  vItem.vAcao = "PRIMEIRA";
+  ASSERT_TRUE(vDao->AtualizaOuInsere(vItem, "ID"));
+  EXPECT_EQ(vDao->UltimoSQL(), std::string("UPDATE OR INSERT INTO ITEM(\r\n") +
+                                   "       Acao,\r\n       Ativo,\r\n       Data,\r\n"
+                                   "       Grande,\r\n       Id,\r\n       Preco,\r\n"
+                                   "       Tabela\r\n)\r\nVALUES(\r\n"
+                                   "       :Acao,\r\n       :Ativo,\r\n       :Data,\r\n"
+                                   "       :Grande,\r\n       :Id,\r\n       :Preco,\r\n"
+                                   "       :Tabela\r\n)\r\nMATCHING(ID)\r\n");
+  vItem.vAcao = "SEGUNDA";
+  ASSERT_TRUE(vDao->AtualizaOuInsere(vItem, "ID", "ID"));
+  EXPECT_EQ(vItem.vId, 500);
+  EXPECT_EQ(vDao->RetornaCampoDefault("", "COUNT(*) AS N", 0).AsInteger(), 1);
+  EXPECT_EQ(CastOwned<TItem>(vDao->Retorna("ID = 500"))->vAcao, "SEGUNDA");
+}
+
+// A date-time property goes as the date-time to a DATE column (which refuses the text with a
+// time) and as "dd.mm.yyyy hh:mm:ss" to a text column.
+TEST_F(GenericDAOTest, DateTimePropertyFollowsTheColumnType) {
+  const TDateTime vMomento(EncodeDate(2024, 3, 5).Value + EncodeTime(10, 20, 30, 0).Value);
+  for (const std::string vTabela : {"ITEM_DATA", "ITEM_TEXTO"}) {
+    TDAO vDao(*vConn, vTabela, TItem::StaticClass());
+    TItem vItem;
+    vItem.vId = 1;
+    vItem.vData = vMomento;
+    ASSERT_TRUE(vDao.Insere(vItem)) << vTabela;
+  }
+  TQuery vQry(*vConn);
+  vQry.SetSQL("SELECT D.DATA, T.DATA FROM ITEM_DATA D JOIN ITEM_TEXTO T ON T.ID = D.ID");
+  vQry.Open();
+  EXPECT_EQ(vQry.Fields(0).AsString(), "05/03/2024");
+  EXPECT_EQ(vQry.Fields(1).AsString(), "05.03.2024 10:20:30");
 }
 
 TEST_F(GenericDAOTest, RetornaCampoDefaultAndExiste) {

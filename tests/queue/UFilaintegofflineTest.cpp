@@ -98,18 +98,21 @@ TEST_F(ScriptFileTest, ReadsEveryEncodingOfTheScriptFile) {
   }
 }
 
-TEST_F(ScriptFileTest, GeneratedScriptMapsBackToTheSameEntries) {
+// What a producer writes is read back unchanged from the file, accents included,
+// whatever the ANSI code page.
+TEST_F(ScriptFileTest, GeneratedScriptReadsBackFromItsFile) {
   TColCampo vCampos;
   for (const auto& [vNome, vTipo, vValor] :
        {std::tuple{"SQLMORVANEOFFLINE", "S", "INSERT INTO T (A) VALUES (:A)"},
-        std::tuple{"A", "S", "C:\\dir\t\"x\"/ç"}, std::tuple{"B", "D", ""}}) {
+        std::tuple{"A", "S", "C:\\dir\t\"x\"/ç Pão de açúcar € 中"}, std::tuple{"B", "D", ""}}) {
     auto vCampo = std::make_unique<TCampo>();
     vCampo->Setnome(vNome);
     vCampo->Settipo(vTipo);
     vCampo->Setvalor(vValor);
     vCampos.Adiciona(std::move(vCampo));
   }
-  const auto vLido = LeScript(GeraScript(vCampos), 1);
+  WriteBinaryFile(CaminhoScript(7), GeraScript(vCampos));
+  const auto vLido = LeScript(ReadTextFile(CaminhoScript(7)), 7);
   EXPECT_TRUE(ObjectsEqual(&vCampos, vLido.get()));
 }
 
