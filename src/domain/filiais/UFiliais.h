@@ -318,7 +318,7 @@ class TFiliais : public TPersistent {
   int vUtilizavaECF = 0;
   int vEmpresa_Emissao_Fiscal_CAPS = 0;
   std::string vClient_Id_CAPS;
-  int vCaracteristica_Tributaria = 99;  // not 0: the constructor default of the table
+  int vCaracteristica_Tributaria = 99;  // a new branch starts at 99, not 0
   std::string vLogo_Principal;
   std::string vFraseISSDigital;
   std::string vSenhaISSDigital;
