@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds Quenarde in ./build (Ninja). Extra arguments go to cmake.
+# Configures and builds Quenarde in ./build (Ninja). The one configuration of that folder:
+# scripts/run.sh and scripts/test.sh both build through here with the same flags, so the test
+# command after the main job reuses every object instead of building again from scratch.
+# Extra arguments go to cmake; QUENARDE_KEEP_GOING=1 builds every target that can be built
+# even when one fails.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${QUENARDE_BUILD_DIR:-$ROOT/build}"
-cmake -S "$ROOT" -B "$BUILD" -G Ninja "$@" >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)"
+cmake -S "$ROOT" -B "$BUILD" -G Ninja -DQUENARDE_WERROR=ON "$@" >/dev/null
+keep_going=()
+if [ "${QUENARDE_KEEP_GOING:-0}" = 1 ]; then keep_going=(-- -k 0); fi
+cmake --build "$BUILD" --parallel "$(nproc)" "${keep_going[@]}"

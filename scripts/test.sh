@@ -12,8 +12,7 @@ BUILD="${QUENARDE_BUILD_DIR:-$ROOT/build}"
 # A target that does not build must not hide the results of the others: keep
 # going, run what was built, and fail at the end.
 build_status=0
-cmake -S "$ROOT" -B "$BUILD" -G Ninja -DQUENARDE_WERROR=ON >/dev/null
-cmake --build "$BUILD" --parallel "$(nproc)" -- -k 0 || build_status=$?
+QUENARDE_BUILD_DIR="$BUILD" QUENARDE_KEEP_GOING=1 "$ROOT/scripts/build.sh" || build_status=$?
 
 # shellcheck source=scripts/test-server.bash
 source "$ROOT/scripts/test-server.bash"

@@ -99,8 +99,8 @@ int Reprocessar(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-const bool vReprocessarRegistrado = RegisterCommand(
-    {"reprocessar", "reprocessar --dir PASTA (--id N | --falhas)", &Reprocessar});
+const bool vReprocessarRegistrado =
+    RegisterCommand({"reprocessar", "reprocessar --dir PASTA (--id N | --falhas)", &Reprocessar});
 
 }  // namespace
 }  // namespace quenarde::admin

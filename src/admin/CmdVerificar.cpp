@@ -1,9 +1,11 @@
-// verificar: opens the store database the way the engine does (caminho.ini).
+// verificar: opens the store database the way the engine does (caminho.ini) and tells whether
+// the engine's look-ups on the queue table can use an index.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "admin/Command.h"
+#include "admin/IndicesFila.h"
 #include "db/Connection.h"
 #include "platform/IniFile.h"
 #include "platform/Paths.h"
@@ -20,17 +22,31 @@ bool LeArgsVerificar(const std::vector<std::string>& pArgs, std::string& pPasta)
   return true;
 }
 
+void MostraIndices(TConnection& pConexao) {
+  const std::vector<TIndiceTabela> vIndices = LeIndicesFila(pConexao);
+  std::cout << "Índices de FILAINTEGOFFLINE:\n";
+  bool vFalta = false;
+  for (const TConsultaFila& vConsulta : ConsultasDaFila()) {
+    const std::string vIndice = IndiceUsavel(vConsulta, vIndices);
+    std::cout << "  " << vConsulta.Descricao << ": "
+              << (vIndice.empty() ? "sem índice" : "usa o índice " + vIndice) << "\n";
+    vFalta = vFalta || vIndice.empty();
+  }
+  if (vFalta) std::cout << "Para criar os índices que faltam: quenarde-admin indices --criar\n";
+}
+
 int AbreEFecha() {
   try {
     TConnection vConexao;
     AbreConexao(vConexao);
-    vConexao.Close();
+    const TMemIniFile vIni(DiretorioAplicacao() + "caminho.ini");
+    std::cout << "Conexão OK: " << vIni.ReadString("DATABASEESTOQUE", "CAMINHO", "") << "\n";
+    MostraIndices(vConexao);
   } catch (const std::exception& E) {
+    std::cout.flush();
     std::cerr << E.what() << "\n";
     return 1;
   }
-  const TMemIniFile vIni(DiretorioAplicacao() + "caminho.ini");
-  std::cout << "Conexão OK: " << vIni.ReadString("DATABASEESTOQUE", "CAMINHO", "") << "\n";
   return 0;
 }
 

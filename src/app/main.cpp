@@ -9,7 +9,9 @@
 #include "app/Modos.h"
 #include "app/Opcoes.h"
 #include "app/VerificaInstanciaAtiva.h"
+#include "infra/ConfiguracaoQuenarde.h"
 #include "infra/Tipos.h"
+#include "infra/Util.LogArquivo.h"
 #include "queue/UFilaintegoffline.h"
 
 int main(int argc, char** argv) {
@@ -32,6 +34,7 @@ int main(int argc, char** argv) {
   // A second copy leaves at once: no window, nothing logged.
   if (VerificaInstanciaAtiva()) return 0;
   RegistraClassesFila();
+  LogArquivo().DiasRetencao(TConfiguracaoQuenarde::get().DiasLog());
 
   if (vModo == TModoExecucao::Janela) ExecutaComJanela(argc, argv);
   if (vModo == TModoExecucao::SemJanela) ExecutaSemJanela();

@@ -4,9 +4,12 @@
 #include <cstdio>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "infra/RetencaoLog.h"
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -98,7 +101,14 @@ TLogArquivo::TLogArquivo(const std::string& pPrefixoLog)
       vDiretorioLog(ExeDir() + "log/") {
   vNomeArquivoLog = vDiretorioLog + "Log" + vPrefixoLog + FormataDia(vDataLog) + ".txt";
   if (!DirectoryExists(vDiretorioLog)) ForceDirectories(vDiretorioLog);
+  // The writer never takes the process's signals: created before a loop that waits for
+  // SIGTERM on a signalfd, it would otherwise receive it and the default action would kill
+  // the process.
+  sigset_t vTodos, vAnterior;
+  sigfillset(&vTodos);
+  pthread_sigmask(SIG_BLOCK, &vTodos, &vAnterior);
   vEscritor = std::thread([this] { Escritor(); });
+  pthread_sigmask(SIG_SETMASK, &vAnterior, nullptr);
 }
 
 TLogArquivo::~TLogArquivo() {
@@ -204,6 +214,7 @@ void TLogArquivo::Escritor() {
     vLote.swap(vFila);
     vGuarda.unlock();
     GravaLote(vLote);
+    AplicaRetencao(vLote.back().Arquivo);
     vGuarda.lock();
     vGravadas += vLote.size();
     vGravou.notify_all();
@@ -228,6 +239,21 @@ void TLogArquivo::GravaLote(const std::vector<TEntrada>& pLote) {
 TLogArquivo& LogArquivo() {
   static TLogArquivo vInstancia("");
   return vInstancia;
+}
+
+// A new day's file (or a new setting) is the moment to look for old files, so the folder is read
+// once a day and never by the threads that log.
+void TLogArquivo::AplicaRetencao(const std::string& pArquivoAtual) {
+  const int vDias = vDiasRetencao.load();
+  if (vDias <= 0 || (pArquivoAtual == vArquivoDaLimpeza && vDias == vDiasDaLimpeza)) return;
+  vArquivoDaLimpeza = pArquivoAtual;
+  vDiasDaLimpeza = vDias;
+  const std::vector<std::string> vApagados =
+      ApagaLogsAntigos(vDiretorioLog, vPrefixoLog, vDias, Date());
+  if (!vApagados.empty()) {
+    Info(this, std::to_string(vApagados.size()) + " arquivo(s) de log com mais de " +
+                   std::to_string(vDias) + " dias excluído(s).");
+  }
 }
 
 }  // namespace quenarde

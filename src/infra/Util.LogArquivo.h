@@ -86,6 +86,11 @@ class TLogArquivo {
   // Blocks until every entry queued before the call has been written (or lost).
   void Flush();
 
+  // Log retention: with N > 0 the writer deletes this writer's files of days more than N days
+  // ago (ApagaLogsAntigos), after the first write of each day and after the first write that
+  // follows a change of N; 0 (the default) keeps every file.
+  void DiasRetencao(int pDias) { vDiasRetencao.store(pDias); }
+
  private:
   struct TEntrada {
     std::string Arquivo;
@@ -99,6 +104,7 @@ class TLogArquivo {
   void Enfileira(TEntrada pEntrada);
   void Escritor();
   static void GravaLote(const std::vector<TEntrada>& pLote);
+  void AplicaRetencao(const std::string& pArquivoAtual);
 
   // Guarded by vTravaNome.
   std::mutex vTravaNome;
@@ -107,6 +113,10 @@ class TLogArquivo {
   const std::string vPrefixoLog;
   const std::string vDiretorioLog;
   std::atomic<bool> vLogAtivo{true};
+  std::atomic<int> vDiasRetencao{0};
+  // Writer thread only: the file and the setting of the last clean-up.
+  std::string vArquivoDaLimpeza;
+  int vDiasDaLimpeza = 0;
 
   // Queue of the writer, guarded by vTravaFila.
   std::mutex vTravaFila;

@@ -1,11 +1,15 @@
 #include "platform/Paths.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
+
+#include "platform/Text.h"
 
 namespace quenarde {
 
@@ -109,6 +113,20 @@ bool DeleteFile(const std::string& FileName) { return ::unlink(FileName.c_str())
 
 bool RenameFile(const std::string& OldName, const std::string& NewName) {
   return std::rename(OldName.c_str(), NewName.c_str()) == 0;
+}
+
+std::string FindFileIgnoreCase(const std::string& Dir, const std::string& Name) {
+  const std::string vPasta = IncludeTrailingPathDelimiter(Dir);
+  if (FileExists(vPasta + Name)) return vPasta + Name;
+  std::error_code vError;
+  std::vector<std::string> vFound;
+  for (const auto& vEntry : std::filesystem::directory_iterator(vPasta, vError)) {
+    const std::string vName = vEntry.path().filename().string();
+    if (AnsiSameText(vName, Name) && FileExists(vPasta + vName)) vFound.push_back(vName);
+  }
+  if (vFound.empty()) return {};
+  std::sort(vFound.begin(), vFound.end());
+  return vPasta + vFound.front();
 }
 
 }  // namespace quenarde

@@ -28,5 +28,8 @@ bool DirectoryExists(const std::string& Dir);
 bool ForceDirectories(const std::string& Dir);  // creates missing parents; true when it exists
 bool DeleteFile(const std::string& FileName);
 bool RenameFile(const std::string& OldName, const std::string& NewName);
+// The regular file of Dir named Name ignoring letter case ("Caminho.ini" finds
+// "caminho.ini"), the exact spelling first; "" when there is none.
+std::string FindFileIgnoreCase(const std::string& Dir, const std::string& Name);
 
 }  // namespace quenarde

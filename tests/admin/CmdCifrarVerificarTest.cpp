@@ -76,7 +76,7 @@ TEST(CmdVerificarTest, BancoLocalAbre) {
   const TResultado r =
       ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
   EXPECT_EQ(r.Codigo, 0) << r.Erro;
-  EXPECT_EQ(r.Saida, "Conexão OK: " + vBanco + "\n");
+  EXPECT_EQ(r.Saida.rfind("Conexão OK: " + vBanco + "\n", 0), 0u) << r.Saida;
 
   // A missing database: the open-failure message, exit 1.
   GravaCaminhoIni(vTemp.Caminho(), vBanco + ".nao", "SYSDBA", "masterkey");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "ExecutaAdmin.h"
 #include "db/Connection.h"
@@ -98,18 +99,23 @@ TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
   const TResultado vFila =
       ExecutaAdmin({"fila", "--dir", vPasta.Caminho().string()}, vSaidas.Caminho());
   ASSERT_EQ(vFila.Codigo, 0) << vFila.Erro;
-  EXPECT_EQ(vFila.Saida,
+  // The age of the oldest pending row depends on the clock: seconds, a few at most.
+  const std::string vSaida =
+      std::regex_replace(vFila.Saida, std::regex(R"(\(mais antigo: [0-9] s\))"), "(mais antigo)");
+  EXPECT_EQ(vSaida,
             "Status:\n"
             "  0 pendente: 2\n"
             "  1 integrado: 0\n"
             "  2 sincronizado: 0\n"
             "  3 falhou: 1\n"
             "Pendentes por filial/máquina:\n"
-            "  01/CX1: 1\n"
-            "  02/CX9: 1 (fora de IGFMAQUINA: nunca processado)\n"
+            "  01/CX1: 1 (mais antigo)\n"
+            "  02/CX9: 1 (mais antigo) (fora de IGFMAQUINA: nunca processado)\n"
             "Falhas:\n"
             "  ID " +
-                std::to_string(vFalhou) + " 01/CX1 CLIENTE: Script em branco.\n");
+                std::to_string(vFalhou) +
+                " 01/CX1 CLIENTE: Script em branco.\n"
+                "Última integração: nenhuma\n");
 }
 
 // Producer to database: what enfileirar writes reaches the column exactly, accents included.

@@ -22,7 +22,7 @@ TEST(CmdVerificarServerTest, AbrePeloServidorERecusaSenhaErrada) {
   const TResultado vOk =
       ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
   EXPECT_EQ(vOk.Codigo, 0) << vOk.Erro;
-  EXPECT_EQ(vOk.Saida, "Conexão OK: " + vCaminho + "\n");
+  EXPECT_EQ(vOk.Saida.rfind("Conexão OK: " + vCaminho + "\n", 0), 0u) << vOk.Saida;
 
   GravaCaminhoIni(vTemp.Caminho(), vCaminho, "SYSDBA", "nao-eh-esta");
   const TResultado vRecusa =

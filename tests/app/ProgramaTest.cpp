@@ -181,6 +181,34 @@ TEST(Programa, EsvaziarTerminaQuandoUmaPassagemNaoAlteraNada) {
   EXPECT_EQ(Conta(vBanco, "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = 1"), 0);
 }
 
+TEST(Programa, DiasLogApagaLogsAntigosDoPrograma) {
+  TTempDatabase vBanco;
+  const struct {
+    std::string Valor;
+    bool Apaga;
+  } vCasos[] = {{"3", true}, {"tres", false}, {"0", false}};
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Valor);
+    TInstalacaoPrograma vInstalacao("qnd_retencao");
+    vInstalacao.ApontaPara(vBanco);
+    std::ofstream(vInstalacao.Arquivo("caminho.ini"), std::ios::app)
+        << "[QUENARDE]\r\nDIAS_LOG=" << vCaso.Valor << "\r\n";
+    std::filesystem::create_directory(vInstalacao.Arquivo("log"));
+    test::GravaArquivo(vInstalacao.Arquivo("log/Logqnd_retencao20000101.txt"), "velho\r\n");
+    test::GravaArquivo(vInstalacao.Arquivo("log/LogOutro20000101.txt"), "de outro\r\n");
+
+    TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                        vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    ASSERT_EQ(vProcesso.Espera(60s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+    EXPECT_NE(std::filesystem::exists(vInstalacao.Arquivo("log/Logqnd_retencao20000101.txt")),
+              vCaso.Apaga);
+    EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("log/LogOutro20000101.txt")));
+    const bool vAvisou = vInstalacao.Log().find("lido em caminho.ini [QUENARDE] DIAS_LOG=" +
+                                                vCaso.Valor) != std::string::npos;
+    EXPECT_EQ(vAvisou, vCaso.Valor == "tres");
+  }
+}
+
 TEST(Programa, EsvaziarSemConfiguracaoFalhaComMensagem) {
   TInstalacaoPrograma vInstalacao("qnd_semconfig");
   TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),

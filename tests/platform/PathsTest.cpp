@@ -68,5 +68,21 @@ TEST(PathsTest, FileSystemHelpers) {
   std::filesystem::remove_all(vRoot);
 }
 
+TEST(PathsTest, FindFileIgnoreCaseAchaQualquerGrafiaArquivoSoUmaVez) {
+  const std::string vRoot = std::filesystem::temp_directory_path().string() + "/quenarde-find-" +
+                            std::to_string(::getpid());
+  std::filesystem::create_directories(vRoot + "/Morvane.ini");  // a folder is no file
+  WriteBinaryFile(vRoot + "/CAMINHO.INI", "x");
+  WriteBinaryFile(vRoot + "/caminho.dir", "x");
+  WriteBinaryFile(vRoot + "/Caminho.dir", "x");
+  EXPECT_EQ(FindFileIgnoreCase(vRoot, "Caminho.ini"), vRoot + "/CAMINHO.INI");
+  EXPECT_EQ(FindFileIgnoreCase(vRoot + "/", "caminho.ini"), vRoot + "/CAMINHO.INI");
+  EXPECT_EQ(FindFileIgnoreCase(vRoot, "Caminho.dir"), vRoot + "/Caminho.dir");  // exact first
+  EXPECT_EQ(FindFileIgnoreCase(vRoot, "Morvane.ini"), "");
+  EXPECT_EQ(FindFileIgnoreCase(vRoot, "Caminho.in"), "");
+  EXPECT_EQ(FindFileIgnoreCase(vRoot + "/nada", "Caminho.ini"), "");
+  std::filesystem::remove_all(vRoot);
+}
+
 }  // namespace
 }  // namespace quenarde

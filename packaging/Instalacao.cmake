@@ -1,0 +1,39 @@
+# Installation: both programs in one folder (caminho.ini, FILA/ and log/ live beside them), the
+# systemd unit, and a Debian package (cpack -G DEB) declaring what the programs need to run.
+# Included from the top-level CMakeLists.txt, after the targets exist.
+
+set(QUENARDE_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE PATH
+    "Where the systemd unit quenarde.service is installed")
+
+install(TARGETS quenarde quenarde-admin RUNTIME DESTINATION .)
+
+# The unit names the folder chosen when installing (cmake --install --prefix), not the one of
+# the configuration, so it is written at install time, in a folder per prefix (two installs
+# with different prefixes may run at once). file(INSTALL) honours DESTDIR, as cpack uses it.
+set(quenarde_unit_in ${CMAKE_CURRENT_LIST_DIR}/quenarde.service.in)
+install(CODE "
+  string(MD5 quenarde_prefixo \"\${CMAKE_INSTALL_PREFIX}\")
+  set(quenarde_unit \"${CMAKE_BINARY_DIR}/packaging/\${quenarde_prefixo}/quenarde.service\")
+  configure_file(\"${quenarde_unit_in}\" \"\${quenarde_unit}\" @ONLY)
+  # Copied even when its time stamp looks current: another prefix gives another text.
+  file(REMOVE \"\$ENV{DESTDIR}${QUENARDE_SYSTEMD_UNIT_DIR}/quenarde.service\")
+  file(INSTALL DESTINATION \"${QUENARDE_SYSTEMD_UNIT_DIR}\" TYPE FILE FILES \"\${quenarde_unit}\")
+")
+
+set(CPACK_PACKAGE_NAME quenarde)
+set(CPACK_PACKAGE_VERSION 29.07.0)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Integração da fila offline da loja (Firebird)")
+set(CPACK_PACKAGE_CONTACT "Suporte Quenarde <suporte@quenarde.invalid>")
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
+# The unit's absolute folder goes into the package as it is.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+# Shared libraries the programs link (fbclient, Qt 6, PCRE2, the C++ run-time) become
+# dependencies through dpkg-shlibdeps (the programs are stripped in the package).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+    ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/prerm
+    ${CMAKE_CURRENT_LIST_DIR}/postrm)
+include(CPack)

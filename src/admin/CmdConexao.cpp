@@ -1,0 +1,93 @@
+// conexao: checks the connection manager's parameters (ini files, registry)
+// and stores them in the registry.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "admin/Command.h"
+#include "db/Connection.h"
+#include "persistence/Util.Conexao.h"
+#include "platform/Exceptions.h"
+#include "platform/Format.h"
+#include "platform/Paths.h"
+
+namespace quenarde::admin {
+
+namespace {
+
+// Opens first, so the parameters are loaded once; where they came from is
+// shown also when opening fails.
+int MostraConexao(TConexao& pConexao) {
+  TConnection* vConexao = nullptr;
+  std::string vErro;
+  try {
+    vConexao = pConexao.getConn();
+  } catch (const Exception& E) {
+    vErro = E.what();
+  }
+  const std::string vCaminho =
+      vConexao != nullptr ? vConexao->Params().Database : pConexao.CaminhoBD();
+  if (vCaminho.empty()) {
+    std::cerr << "Nenhum parâmetro de conexão encontrado (Caminho.ini, Caminho.dir, Registro).\n";
+    return 1;
+  }
+  const std::string vUsuario = vConexao != nullptr            ? vConexao->Params().UserName
+                               : pConexao.UsuarioBD().empty() ? "SYSDBA"
+                                                              : pConexao.UsuarioBD();
+  std::cout << "Origem: " << pConexao.OrigemParametros() << "\n";
+  std::cout << "Caminho: " << vCaminho << "\n";
+  std::cout << "Usuário: " << vUsuario << "\n";
+  if (!vErro.empty()) {
+    std::cerr << vErro << "\n";
+    return 1;
+  }
+  std::cout << "Data do servidor: " << DateToStr(pConexao.DataServidor()) << "\n";
+  std::cout << "Hora do servidor: " << pConexao.HoraServidor() << "\n";
+  return 0;
+}
+
+int Verifica(const std::vector<std::string>& pArgs) {
+  if (!pArgs.empty() && (pArgs.size() != 2 || pArgs[0] != "--dir" || pArgs[1].empty())) {
+    return UsageError("conexao");
+  }
+  // The folder the ini files (and the log) are looked for in.
+  if (!pArgs.empty()) OverrideExeDir(pArgs[1]);
+  int vCodigo = 1;
+  try {
+    vCodigo = MostraConexao(TConexao::get());
+  } catch (const std::exception& E) {
+    std::cerr << E.what() << "\n";
+  }
+  TConexao::get().Destroy();
+  ShutdownFirebird();
+  return vCodigo;
+}
+
+// The password "-" is read from the first line of the standard input, so that
+// it need not show in the process list.
+int GravaRegistro(const std::vector<std::string>& pArgs) {
+  if (pArgs.size() != 4) return UsageError("conexao");
+  std::string vSenha = pArgs[3];
+  if (vSenha == "-") {
+    std::getline(std::cin, vSenha);
+    if (!vSenha.empty() && vSenha.back() == '\r') vSenha.pop_back();
+  }
+  if (!TConexao::get().AtualizaOuInsereParametrosConexaoRegistroWindows("Morvane", pArgs[1],
+                                                                        pArgs[2], vSenha)) {
+    std::cerr << "Não foi possível gravar os parâmetros de conexão no registro (veja o log).\n";
+    return 1;
+  }
+  std::cout << "Parâmetros de conexão gravados na chave Morvane.\n";
+  return 0;
+}
+
+int Conexao(const std::vector<std::string>& pArgs) {
+  if (!pArgs.empty() && pArgs[0] == "gravar-registro") return GravaRegistro(pArgs);
+  return Verifica(pArgs);
+}
+
+const bool vConexaoRegistrado = RegisterCommand(
+    {"conexao", "conexao [--dir PASTA] | gravar-registro CAMINHO USUARIO SENHA|-", &Conexao});
+
+}  // namespace
+}  // namespace quenarde::admin

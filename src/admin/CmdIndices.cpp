@@ -1,0 +1,78 @@
+// indices: the indexes of FILAINTEGOFFLINE that keep a pass cheap as the table grows; --criar
+// creates the missing ones.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "admin/Command.h"
+#include "admin/IndicesFila.h"
+#include "db/Connection.h"
+#include "platform/Paths.h"
+#include "queue/RotinasComunsOffline.h"
+
+namespace quenarde::admin {
+
+namespace {
+
+struct TArgsIndices {
+  std::string Pasta;
+  bool Criar = false;
+};
+
+bool LeArgsIndices(const std::vector<std::string>& pArgs, TArgsIndices& pLidos) {
+  for (std::size_t i = 0; i < pArgs.size(); ++i) {
+    if (pArgs[i] == "--criar") {
+      pLidos.Criar = true;
+    } else if (pArgs[i] == "--dir" && i + 1 < pArgs.size() && !pArgs[i + 1].empty()) {
+      pLidos.Pasta = pArgs[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+void MostraOuCria(TConnection& pConexao, bool pCriar) {
+  const std::vector<TIndiceTabela> vExistentes = LeIndicesFila(pConexao);
+  for (const TIndiceRecomendado& vIndice : IndicesRecomendados()) {
+    std::cout << vIndice.Nome << " (" << ListaColunas(vIndice.Colunas) << "): ";
+    const std::string vEquivalente = IndiceEquivalente(vIndice, vExistentes);
+    if (!vEquivalente.empty()) {
+      std::cout << "presente (" << vEquivalente << ")\n";
+    } else if (pCriar) {
+      std::cout.flush();
+      pConexao.ExecuteDirect(SqlCriaIndice(vIndice));
+      std::cout << "criado\n";
+    } else {
+      std::cout << "ausente\n";
+    }
+  }
+}
+
+int ExecutaIndices(const TArgsIndices& pArgs) {
+  try {
+    TConnection vConexao;
+    AbreConexao(vConexao);
+    MostraOuCria(vConexao, pArgs.Criar);
+  } catch (const std::exception& E) {
+    std::cout.flush();
+    std::cerr << E.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int Indices(const std::vector<std::string>& pArgs) {
+  TArgsIndices vArgs;
+  if (!LeArgsIndices(pArgs, vArgs)) return UsageError("indices");
+  if (!vArgs.Pasta.empty()) OverrideExeDir(vArgs.Pasta);
+  const int vCodigo = ExecutaIndices(vArgs);
+  ShutdownFirebird();
+  return vCodigo;
+}
+
+const bool vIndicesRegistrado =
+    RegisterCommand({"indices", "indices [--dir PASTA] [--criar]", &Indices});
+
+}  // namespace
+}  // namespace quenarde::admin

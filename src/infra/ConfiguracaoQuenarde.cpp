@@ -1,0 +1,53 @@
+#include "infra/ConfiguracaoQuenarde.h"
+
+#include <charconv>
+
+#include "infra/Util.LogArquivo.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+namespace quenarde {
+
+namespace {
+
+constexpr const char* Secao = "QUENARDE";
+// A hundred years of logs; larger values are typing mistakes.
+constexpr int MaximoDiasLog = 36500;
+constexpr int MaximoLimitePorPar = 1000000;
+
+}  // namespace
+
+TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
+    : vDiasLog(LeInteiro(pIni, "DIAS_LOG", 0, MaximoDiasLog, PadraoDiasLog)),
+      vPassagensSeguidas(LeInteiro(pIni, "PASSAGENS_SEGUIDAS", 0, 1, PadraoPassagensSeguidas) != 0),
+      vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)) {}
+
+int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
+                                     int pMaximo, int pPadrao) {
+  const std::string vTexto = pIni.ReadString(Secao, pChave, "");
+  if (vTexto.empty()) return pPadrao;
+  int vValor = 0;
+  const char* const vFim = vTexto.data() + vTexto.size();
+  const auto [vPos, vErro] = std::from_chars(vTexto.data(), vFim, vValor);
+  if (vErro == std::errc() && vPos == vFim && vValor >= pMinimo && vValor <= pMaximo) {
+    return vValor;
+  }
+  vAvisos.push_back("Valor inválido em caminho.ini [" + std::string(Secao) + "] " + pChave + "=" +
+                    vTexto + " (aceito: " + std::to_string(pMinimo) + " a " +
+                    std::to_string(pMaximo) + "); usando o padrão " + std::to_string(pPadrao) +
+                    ".");
+  return pPadrao;
+}
+
+const TConfiguracaoQuenarde& TConfiguracaoQuenarde::get() {
+  static const TConfiguracaoQuenarde vInstancia = [] {
+    TConfiguracaoQuenarde vLida(TMemIniFile(ExeDir() + "caminho.ini"));
+    for (const std::string& vAviso : vLida.Avisos()) {
+      LogArquivo().Alerta(ClassName(), vAviso);
+    }
+    return vLida;
+  }();
+  return vInstancia;
+}
+
+}  // namespace quenarde

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quenarde {
+
+class TMemIniFile;
+
+// Settings of this program beyond the store database, in section [QUENARDE] of caminho.ini.
+// A missing (or empty) key gives the default, which is the original behaviour; a value that is
+// not valid gives the default too and leaves a warning in Avisos().
+//
+//   DIAS_LOG=N            log files older than N days are deleted once a day (0: keep all)
+//   PASSAGENS_SEGUIDAS=0|1 1: a pass that took a full batch is followed at once by another
+//   LIMITE_POR_PAR=N      rows of one pair taken per pass (1 or more)
+//
+// Immutable after construction (const reads are thread-safe).
+class TConfiguracaoQuenarde {
+ public:
+  static constexpr int PadraoDiasLog = 0;
+  static constexpr bool PadraoPassagensSeguidas = true;
+  static constexpr int PadraoLimitePorPar = 50;
+
+  explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
+
+  // The process-wide settings, read from caminho.ini beside the executable on the first call
+  // (thread-safe); that call logs each warning at level Alerta.
+  static const TConfiguracaoQuenarde& get();
+
+  static const char* ClassName() { return "TConfiguracaoQuenarde"; }
+
+  int DiasLog() const { return vDiasLog; }
+  bool PassagensSeguidas() const { return vPassagensSeguidas; }
+  int LimitePorPar() const { return vLimitePorPar; }
+  const std::vector<std::string>& Avisos() const { return vAvisos; }
+
+ private:
+  int LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo, int pMaximo, int pPadrao);
+
+  std::vector<std::string> vAvisos;
+  int vDiasLog;
+  bool vPassagensSeguidas;
+  int vLimitePorPar;
+};
+
+}  // namespace quenarde

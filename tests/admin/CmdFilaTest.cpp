@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "ExecutaAdmin.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde {
+namespace {
+
+using testadmin::ExecutaAdmin;
+using testadmin::GravaCaminhoIni;
+using testadmin::TPastaTemp;
+using testadmin::TResultado;
+
+// Queue rows stamped relative to the database's clock, as a producer would have queued them.
+class CmdFilaTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    GravaCaminhoIni(vPasta.Caminho(), vBanco.Path(), "SYSDBA", "masterkey");
+    vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('01', 'CX1')");
+  }
+  void Linha(const std::string& pPar, int pStatus, const std::string& pInclusao,
+             const std::string& pExecucao = "NULL", const std::string& pMensagem = "") const {
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS, TABELA, DATA_INCLUSAO, "
+        "DATA_EXECUCAO, MSG_ERRO) VALUES (" +
+        pPar + ", " + std::to_string(pStatus) + ", 'CLIENTE', " + pInclusao + ", " + pExecucao +
+        ", '" + pMensagem + "')");
+  }
+  TResultado Fila(std::vector<std::string> pExtras = {}) const {
+    std::vector<std::string> vArgs = {"fila", "--dir", vPasta.Caminho().string()};
+    vArgs.insert(vArgs.end(), pExtras.begin(), pExtras.end());
+    return ExecutaAdmin(vArgs, vPasta.Caminho());
+  }
+
+  const test::TTempDatabase vBanco;
+  TPastaTemp vPasta{"admin-fila"};
+};
+
+const std::string Ha90Minutos = "DATEADD(-90 MINUTE TO CURRENT_TIMESTAMP)";
+const std::string Ha5Minutos = "DATEADD(-5 MINUTE TO CURRENT_TIMESTAMP)";
+
+TEST_F(CmdFilaTest, JsonMostraParesIdadesEUltimosEventos) {
+  Linha("'01', 'CX1'", 0, Ha90Minutos);
+  Linha("'01', 'CX1'", 0, Ha5Minutos);
+  Linha("'01', 'CX1'", 1, Ha90Minutos, "'2026-12-01 10:20:30'");
+  Linha("'01', 'CX1'", 2, Ha90Minutos, "'2026-12-02 08:00:05'");  // synchronised: integrated too
+  Linha("'01', 'CX1'", 3, Ha90Minutos, "'1899-12-30 00:00:00'", "erro antigo");
+  Linha("'02', 'CX9'", 0, "NULL");  // no queue time: no age
+  Linha("'02', 'CX9'", 3, Ha5Minutos, "'1899-12-30 00:00:00'", "violação de chave \"x\"");
+  // What the engine wrote with the last failure.
+  vBanco.Execute(
+      "INSERT INTO IntegErro (CodEmpresa, IdIntegErro, DataErro, MsgErro, MaquinaECF) VALUES "
+      "('02', 1, '2026-12-03 07:06:05', 'violação de chave \"x\"', 'CX9')");
+
+  const TResultado r = Fila({"--json"});
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+  const auto j = nlohmann::ordered_json::parse(r.Saida);
+  std::vector<std::string> vChaves;
+  for (const auto& [vChave, vValor] : j.items()) vChaves.push_back(vChave);
+  EXPECT_EQ(vChaves, (std::vector<std::string>{"pendentes", "falhas", "ultima_integracao",
+                                               "ultima_falha", "pares"}));
+  EXPECT_EQ(j["pendentes"], 3);
+  EXPECT_EQ(j["falhas"], 2);
+  EXPECT_EQ(j["ultima_integracao"], "2026-12-02T08:00:05");
+  EXPECT_EQ(j["ultima_falha"],
+            nlohmann::ordered_json::parse(R"({"id":7,"data":"2026-12-03T07:06:05",)"
+                                          R"("mensagem":"violação de chave \"x\""})"));
+  ASSERT_EQ(j["pares"].size(), 2u);
+  const auto& vPar1 = j["pares"][0];
+  EXPECT_EQ(vPar1["filial"], "01");
+  EXPECT_EQ(vPar1["maquina"], "CX1");
+  EXPECT_EQ(vPar1["pendentes"], 2);
+  EXPECT_EQ(vPar1["falhas"], 1);
+  EXPECT_GE(vPar1["pendente_mais_antigo_segundos"].get<long long>(), 90 * 60);
+  EXPECT_LT(vPar1["pendente_mais_antigo_segundos"].get<long long>(), 90 * 60 + 60);
+  EXPECT_EQ(j["pares"][1], nlohmann::ordered_json::parse(
+                               R"({"filial":"02","maquina":"CX9","pendentes":1,"falhas":1,)"
+                               R"("pendente_mais_antigo_segundos":null})"));
+}
+
+TEST_F(CmdFilaTest, FilaVaziaDaNulos) {
+  const TResultado r = Fila({"--json"});
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(r.Saida, R"({"pendentes":0,"falhas":0,"ultima_integracao":null,"ultima_falha":null,)"
+                     R"("pares":[]})"
+                     "\n");
+}
+
+TEST_F(CmdFilaTest, FalhaSemIntegErroNaoTemData) {
+  // A failure exempt from IntegErro (or with no such table) has no known time.
+  Linha("'01', 'CX1'", 3, Ha5Minutos, "'1899-12-30 00:00:00'", "Violação de chave estrangeira");
+  vBanco.Execute("DROP TABLE IntegErro");
+  const TResultado r = Fila({"--json"});
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+  const auto j = nlohmann::ordered_json::parse(r.Saida);
+  EXPECT_TRUE(j["ultima_falha"]["data"].is_null());
+  EXPECT_EQ(j["ultima_falha"]["mensagem"], "Violação de chave estrangeira");
+}
+
+TEST_F(CmdFilaTest, AlertaSaiComTresQuandoUmPendenteEstaVelho) {
+  Linha("'01', 'CX1'", 0, Ha5Minutos);
+  Linha("'09', 'CX9'", 0, Ha90Minutos);  // outside IGFMAQUINA: still a row waiting
+  Linha("'01', 'CX1'", 3, "DATEADD(-900 MINUTE TO CURRENT_TIMESTAMP)");  // failed: not pending
+  Linha("'01', 'CX1'", 0, "NULL");
+  const struct {
+    std::vector<std::string> Args;
+    int Codigo;
+  } vCasos[] = {
+      {{}, 0},
+      {{"--alerta-minutos", "120"}, 0},
+      {{"--alerta-minutos", "91"}, 0},
+      {{"--alerta-minutos", "89"}, 3},
+      {{"--alerta-minutos", "0", "--json"}, 3},
+      {{"--json", "--alerta-minutos", "60"}, 3},
+  };
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(testing::PrintToString(vCaso.Args));
+    const TResultado r = Fila(vCaso.Args);
+    EXPECT_EQ(r.Codigo, vCaso.Codigo) << r.Erro;
+    EXPECT_NE(r.Saida, "");  // the state is shown also when alerting
+  }
+  vBanco.Execute("UPDATE FILAINTEGOFFLINE SET STATUS = 1 WHERE CODEMPRESA = '09'");
+  EXPECT_EQ(Fila({"--alerta-minutos", "60"}).Codigo, 0);
+}
+
+TEST_F(CmdFilaTest, BancoQueNaoAbreSaiComUm) {
+  GravaCaminhoIni(vPasta.Caminho(), vBanco.Path() + ".nao", "SYSDBA", "masterkey");
+  const TResultado r = Fila({"--json", "--alerta-minutos", "5"});
+  EXPECT_EQ(r.Codigo, 1);
+  EXPECT_EQ(r.Saida, "");
+  EXPECT_EQ(
+      r.Erro.rfind("Não foi possível abrir o banco de dados " + vBanco.Path() + ".nao : <BR>", 0),
+      0u)
+      << r.Erro;
+}
+
+TEST_F(CmdFilaTest, ArgumentosRuinsSaemComDois) {
+  const std::vector<std::vector<std::string>> vCasos = {
+      {"--alerta-minutos"},     {"--alerta-minutos", "-1"}, {"--alerta-minutos", "5m"},
+      {"--alerta-minutos", ""}, {"--json", "extra"},        {"--dir"},
+  };
+  for (const auto& vArgs : vCasos) {
+    SCOPED_TRACE(testing::PrintToString(vArgs));
+    std::vector<std::string> vLinha = {"fila"};
+    vLinha.insert(vLinha.end(), vArgs.begin(), vArgs.end());
+    const TResultado r = ExecutaAdmin(vLinha, vPasta.Caminho());
+    EXPECT_EQ(r.Codigo, 2);
+    EXPECT_EQ(r.Erro, "uso: quenarde-admin fila [--dir PASTA] [--json] [--alerta-minutos N]\n");
+  }
+}
+
+}  // namespace
+}  // namespace quenarde

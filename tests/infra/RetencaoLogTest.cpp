@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include <unistd.h>
+
+#include "infra/ConfiguracaoQuenarde.h"
+#include "infra/RetencaoLog.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/DateTime.h"
+#include "platform/IniFile.h"
+#include "platform/Paths.h"
+
+namespace quenarde {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RetencaoLogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    vDir = fs::temp_directory_path() /
+           ("quenarde-retencao-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(vDir);
+    fs::create_directories(vDir / "log");
+    OverrideExeDir(vDir.string());
+    Relogio(EncodeDateTime(2026, 12, 13, 9, 0, 0, 0));
+  }
+  void TearDown() override {
+    SetClock({});
+    OverrideExeDir("");
+    fs::remove_all(vDir);
+  }
+  void Relogio(TDateTime pMomento) {
+    SetClock([pMomento] { return pMomento; });
+  }
+  void Cria(const std::string& pNome) const { std::ofstream(vDir / "log" / pNome) << "x\r\n"; }
+  std::set<std::string> Restantes() const {
+    std::set<std::string> vNomes;
+    for (const auto& vItem : fs::directory_iterator(vDir / "log")) {
+      vNomes.insert(vItem.path().filename().string());
+    }
+    return vNomes;
+  }
+
+  fs::path vDir;
+};
+
+TEST_F(RetencaoLogTest, ApagaSoOsArquivosDoProgramaMaisVelhosQueOPrazo) {
+  const std::set<std::string> vFicam = {
+      "LogQuenarde20261206.txt",  // exactly 7 days old
+      "LogQuenarde20261213.txt",  // today
+      "LogQuenarde20261214.txt",  // clock went back: a "future" file stays
+      "LogOutro20200101.txt",     // another program's log
+      "LogQuenarde-admin20200101.txt",
+      "LogQuenarde2020010.txt",  // not a day
+      "LogQuenarde2020O101.txt",       "LogQuenarde20200101.txt.bak",
+      "logquenarde20200101.txt",  // names are case-sensitive here
+  };
+  const std::set<std::string> vSaem = {"LogQuenarde20261205.txt", "LogQuenarde20251231.txt"};
+  for (const auto& v : vFicam) Cria(v);
+  for (const auto& v : vSaem) Cria(v);
+  fs::create_directory(vDir / "log" / "LogQuenarde20200102.txt");  // a folder is not a log file
+
+  EXPECT_TRUE(ApagaLogsAntigos((vDir / "log").string(), "Quenarde", 0, Date()).empty());
+  EXPECT_TRUE(ApagaLogsAntigos((vDir / "log").string(), "Quenarde", -3, Date()).empty());
+  EXPECT_EQ(Restantes().size(), vFicam.size() + vSaem.size() + 1);
+
+  auto vApagados = ApagaLogsAntigos((vDir / "log").string(), "Quenarde", 7, Date());
+  EXPECT_EQ(std::set<std::string>(vApagados.begin(), vApagados.end()), vSaem);
+  std::set<std::string> vEsperado = vFicam;
+  vEsperado.insert("LogQuenarde20200102.txt");
+  EXPECT_EQ(Restantes(), vEsperado);
+  EXPECT_TRUE(ApagaLogsAntigos((vDir / "missing").string(), "Quenarde", 7, Date()).empty());
+}
+
+TEST_F(RetencaoLogTest, EscritorLimpaUmaVezPorDia) {
+  Cria("LogFila20261201.txt");
+  Cria("LogFila20261210.txt");
+  {
+    TLogArquivo vLog("Fila");
+    vLog.Info(nullptr, "sem retenção");
+    vLog.Flush();
+    EXPECT_TRUE(Restantes().contains("LogFila20261201.txt"));
+
+    vLog.DiasRetencao(5);
+    vLog.Info(nullptr, "com retenção");
+    vLog.Flush();
+    vLog.Flush();  // the clean-up's own line
+    EXPECT_FALSE(Restantes().contains("LogFila20261201.txt"));
+    EXPECT_TRUE(Restantes().contains("LogFila20261210.txt"));
+
+    // The same day: the folder is not read again.
+    Cria("LogFila20261202.txt");
+    vLog.Info(nullptr, "mesmo dia");
+    vLog.Flush();
+    EXPECT_TRUE(Restantes().contains("LogFila20261202.txt"));
+
+    Relogio(EncodeDateTime(2026, 12, 16, 0, 0, 1, 0));
+    vLog.Info(nullptr, "dia seguinte");
+    vLog.Flush();
+    vLog.Flush();
+    EXPECT_EQ(Restantes(), (std::set<std::string>{"LogFila20261213.txt", "LogFila20261216.txt"}));
+  }
+  std::ifstream vHoje(vDir / "log" / "LogFila20261216.txt");
+  const std::string vTexto((std::istreambuf_iterator<char>(vHoje)), {});
+  EXPECT_NE(vTexto.find("2 arquivo(s) de log com mais de 5 dias exclu"), std::string::npos)
+      << vTexto;
+}
+
+TEST(ConfiguracaoQuenardeTest, ValoresPadraoEValoresRuins) {
+  const struct {
+    std::string Ini;
+    int DiasLog;
+    bool Seguidas;
+    int Limite;
+    std::size_t Avisos;
+  } vCasos[] = {
+      {"", 0, true, 50, 0},
+      {"[QUENARDE]\nDIAS_LOG=\n", 0, true, 50, 0},  // empty: as missing
+      {"[quenarde]\ndias_log=30\nPASSAGENS_SEGUIDAS=0\nLIMITE_POR_PAR=200\n", 30, false, 200, 0},
+      {"[QUENARDE]\nDIAS_LOG=36500\nLIMITE_POR_PAR=1\nPASSAGENS_SEGUIDAS=1\n", 36500, true, 1, 0},
+      {"[QUENARDE]\nDIAS_LOG=-1\n", 0, true, 50, 1},
+      {"[QUENARDE]\nDIAS_LOG=36501\n", 0, true, 50, 1},
+      {"[QUENARDE]\nDIAS_LOG=7 dias\n", 0, true, 50, 1},
+      {"[QUENARDE]\nDIAS_LOG=0x10\n", 0, true, 50, 1},
+      {"[QUENARDE]\nDIAS_LOG=99999999999\n", 0, true, 50, 1},
+      {"[QUENARDE]\nPASSAGENS_SEGUIDAS=2\nLIMITE_POR_PAR=0\n", 0, true, 50, 2},
+      {"[OUTRA]\nDIAS_LOG=9\n", 0, true, 50, 0},
+  };
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Ini);
+    const TConfiguracaoQuenarde vConfig(TMemIniFile::FromText(vCaso.Ini));
+    EXPECT_EQ(vConfig.DiasLog(), vCaso.DiasLog);
+    EXPECT_EQ(vConfig.PassagensSeguidas(), vCaso.Seguidas);
+    EXPECT_EQ(vConfig.LimitePorPar(), vCaso.Limite);
+    EXPECT_EQ(vConfig.Avisos().size(), vCaso.Avisos);
+  }
+  const TConfiguracaoQuenarde vRuim(TMemIniFile::FromText("[QUENARDE]\nDIAS_LOG=abc\n"));
+  ASSERT_EQ(vRuim.Avisos().size(), 1u);
+  EXPECT_EQ(vRuim.Avisos()[0],
+            "Valor inválido em caminho.ini [QUENARDE] DIAS_LOG=abc (aceito: 0 a 36500); "
+            "usando o padrão 0.");
+}
+
+}  // namespace
+}  // namespace quenarde
