@@ -338,19 +338,23 @@ void TGenericDAO::CarregaLista(TDataSet& pDados, const std::string& pCondicao) {
   TQuery vQry(*vConexao);
   vUltimoSQL = Texto(vLinhas);
   vQry.SetSQL(vUltimoSQL);
+  CarregaDataSet(vQry, pDados);
+}
+
+void CarregaDataSet(TQuery& pQuery, TDataSet& pDados) {
   if (pDados.Active()) {
     pDados.EmptyDataSet();
     pDados.Close();
     pDados.ClearFields();
   }
-  vQry.Open();
-  for (int i = 0; i < vQry.FieldCount(); ++i) {
-    pDados.AddFieldDef(vQry.Fields(i).Name(), TipoDoCampo(vQry.Fields(i)));
+  pQuery.Open();
+  for (int i = 0; i < pQuery.FieldCount(); ++i) {
+    pDados.AddFieldDef(pQuery.Fields(i).Name(), TipoDoCampo(pQuery.Fields(i)));
   }
   pDados.Open();
-  for (; !vQry.Eof(); vQry.Next()) {
+  for (; !pQuery.Eof(); pQuery.Next()) {
     std::vector<Variant> vLinha;
-    for (int i = 0; i < vQry.FieldCount(); ++i) vLinha.push_back(ValorCampo(vQry.Fields(i)));
+    for (int i = 0; i < pQuery.FieldCount(); ++i) vLinha.push_back(ValorCampo(pQuery.Fields(i)));
     pDados.Append(std::move(vLinha));
   }
   pDados.First();

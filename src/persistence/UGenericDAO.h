@@ -109,4 +109,9 @@ class TGenericDAO : public TPersistent {
 // booleans and texts by the column's type; binary blobs as their bytes).
 Variant ValorCampo(const TField& pField);
 
+// Loads the whole result of pQuery (opened here) into pDados: an open pDados
+// is emptied and loses its fields first; afterwards it holds one field per
+// column and is open on its first row. Errors of the query propagate.
+void CarregaDataSet(TQuery& pQuery, TDataSet& pDados);
+
 }  // namespace quenarde

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quenarde {
+
+class TConnection;
+class TField;
+class TQuery;
+
+// Helpers shared by the data-access classes of the entity layer.
+namespace dao {
+
+enum class TOperacao { Inserir, Atualizar, Apagar };
+
+// Runs one write statement on pConexao: sets pSql, lets pParametros bind the
+// values, executes, and returns the affected-row count. Any failure (a value
+// the connection's character set cannot hold included) is replaced by a
+// plain Exception "Ocorreu um erro ao tentar inserir os dados da
+// <pClasse>.\rMotivo: <message>" (atualizar / apagar likewise). The statement
+// is released on every path; no transaction of its own.
+int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
+            const std::string& pClasse, const std::function<void(TQuery&)>& pParametros);
+
+// Boolean columns hold integers: exactly 1 is true, anything else (NULL too) false.
+bool LeBooleano(const TField& pField);
+
+}  // namespace dao
+}  // namespace quenarde

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "domain/Colecao.h"
+#include "domain/referencia/UCidades.h"
+
+namespace quenarde {
+
+// Cities read by TCidadesDao; the owner of the collection owns its cities.
+class TColCidades : public TColecao<TCidades> {};
+
+}  // namespace quenarde

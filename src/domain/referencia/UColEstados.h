@@ -1,0 +1,11 @@
+#pragma once
+
+#include "domain/Colecao.h"
+#include "domain/referencia/UEstados.h"
+
+namespace quenarde {
+
+// States read by TEstadosDao; the owner of the collection owns its states.
+class TColEstados : public TColecao<TEstados> {};
+
+}  // namespace quenarde

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "support/TempDatabase.h"
+
+namespace quenarde::test {
+
+// One database per suite made from the library schema, optionally without the
+// optional columns; every test gets its own connection and empties the
+// library tables first.
+template <bool SemOpcionais = false>
+class TBibliotecaTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (SemOpcionais) {
+      vDb = std::make_unique<TTempDatabase>(
+          std::vector<std::string>{"biblioteca.sql", "biblioteca-sem-opcionais.sql"});
+    } else {
+      vDb = std::make_unique<TTempDatabase>(std::vector<std::string>{"biblioteca.sql"});
+    }
+  }
+  static void TearDownTestSuite() { vDb.reset(); }
+  void SetUp() override {
+    vConn = vDb->Connect();
+    for (const char* vTabela :
+         {"FILIAIS", "ESTADOS", "CIDADES", "REGIMEESPECIAL", "CST_CFOP", "CFOP"}) {
+      vConn->ExecuteDirect(std::string("DELETE FROM ") + vTabela);
+    }
+  }
+  void TearDown() override { vConn.reset(); }
+
+  void Executa(const std::string& pSql) const { vConn->ExecuteDirect(pSql); }
+  // First column of the first row as text; "<nada>" without a row, "NULL".
+  std::string Valor(const std::string& pSql) const {
+    TQuery vQuery(*vConn);
+    vQuery.SetSQL(pSql);
+    vQuery.Open();
+    if (vQuery.Eof()) return "<nada>";
+    return vQuery.Fields(0).IsNull() ? "NULL" : vQuery.Fields(0).AsString();
+  }
+
+  static inline std::unique_ptr<TTempDatabase> vDb;
+  std::unique_ptr<TConnection> vConn;
+};
+
+}  // namespace quenarde::test
