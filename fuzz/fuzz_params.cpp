@@ -33,6 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   // Each ":NAME" (at least two bytes) became one '?'.
   FUZZ_EXIGE(vParsed.Sql.size() < vSQL.size());
+  // Putting the names back gives the text again (names compare ignoring case).
+  if (vSQL.find('?') == std::string::npos) {
+    std::string vDeVolta;
+    std::size_t k = 0;
+    for (const char c : vParsed.Sql) {
+      if (c != '?') {
+        vDeVolta += c;
+        continue;
+      }
+      FUZZ_EXIGE(k < vParsed.Places.size());
+      vDeVolta += ":" + vParsed.Names[vParsed.Places[k++]];
+    }
+    FUZZ_EXIGE(k == vParsed.Places.size());
+    FUZZ_EXIGE(fbdetail::NameKey(vDeVolta) == fbdetail::NameKey(vSQL));
+  }
   // The rewritten text has no named marker left.
   const fbdetail::TParsedSql vDeNovo = fbdetail::ParseParams(vParsed.Sql);
   FUZZ_EXIGE(vDeNovo.Places.empty());
