@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "FuzzCheck.h"
 #include "infra/Util.Criptografia.h"
@@ -11,13 +12,23 @@
 
 using namespace quenarde;
 
+namespace {
+constexpr std::size_t kNomesRelidos = 64;
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string vBytes(reinterpret_cast<const char*>(Data), Size);
   const TMemIniFile vIni = TMemIniFile::FromText(DecodeText(vBytes));
 
-  for (const std::string& vSecao : vIni.ReadSections()) {
+  // Lookups are linear: only the first names are looked up again, so that a
+  // long file does not time the harness out.
+  const std::vector<std::string> vSecoes = vIni.ReadSections();
+  for (std::size_t i = 0; i < vSecoes.size() && i < kNomesRelidos; ++i) {
+    const std::string& vSecao = vSecoes[i];
     FUZZ_EXIGE(vIni.SectionExists(vSecao));
-    for (const std::string& vChave : vIni.ReadSection(vSecao)) {
+    const std::vector<std::string> vChaves = vIni.ReadSection(vSecao);
+    for (std::size_t k = 0; k < vChaves.size() && k < kNomesRelidos; ++k) {
+      const std::string& vChave = vChaves[k];
       FUZZ_EXIGE(vIni.ValueExists(vSecao, vChave));
       FUZZ_EXIGE(fuzz::Utf8Valido(vIni.ReadString(vSecao, vChave, "")));
       (void)vIni.ReadInteger(vSecao, vChave, -1);

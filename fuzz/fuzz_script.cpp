@@ -70,6 +70,10 @@ void VerificaIdaEVolta(const TColCampo& pCampos) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   const std::string vBytes(reinterpret_cast<const char*>(Data), Size);
+  // A site may read files without a BOM as UTF-8 instead of Windows-1252.
+  SetAnsiCodePage(TAnsiCodePage::Utf8);
+  FUZZ_EXIGE(fuzz::Utf8Valido(DecodeText(vBytes)));
+  SetAnsiCodePage(TAnsiCodePage::Windows1252);
   const std::string vTexto = DecodeText(vBytes);
   FUZZ_EXIGE(fuzz::Utf8Valido(vTexto));
 
