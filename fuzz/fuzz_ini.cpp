@@ -2,6 +2,7 @@
 // the ANSI code page; every section and key found is looked up again.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   (void)vIni.ReadString("DATABASEESTOQUE", "CAMINHO", "");
   (void)vCifra.decriptaString(vIni.ReadString("DATABASEESTOQUE", "USUARIO", ""));
   (void)vCifra.decriptaString(vIni.ReadString("DATABASEESTOQUE", "SENHA", ""));
+  // MorvaneCheckout.ini keeps its password in three-digit groups.
+  const std::string vSenha = vIni.ReadString("CONEXAO", "Senha", "");
+  try {
+    (void)vCifra.DecriptaASCII(vSenha, static_cast<std::uint16_t>(vSenha.size() / 3));
+  } catch (const std::exception&) {
+  }
   return 0;
 }
