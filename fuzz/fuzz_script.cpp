@@ -49,9 +49,10 @@ void VerificaComando(const std::string& pSQL) {
   }
 }
 
-// What a producer writes back from these entries reads as the same entries.
+// The file a producer writes from these entries, read as the worker reads
+// files, gives the same entries.
 void VerificaIdaEVolta(const TColCampo& pCampos) {
-  const std::unique_ptr<TColCampo> vRelidos = LeScript(GeraScript(pCampos), 1);
+  const std::unique_ptr<TColCampo> vRelidos = LeScript(DecodeText(GeraScript(pCampos)), 1);
   int k = 0;
   for (int i = 0; i < pCampos.Count(); ++i) {
     const TCampo* vCampo = pCampos.Retorna(i);
