@@ -1,0 +1,1 @@
+SELECT CAST(:V AS VARCHAR(10)), :$X, :_y FROM T WHERE Z = ? AND W::INT = 1

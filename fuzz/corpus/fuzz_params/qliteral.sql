@@ -1,0 +1,1 @@
+SELECT q'{it's :x}' , :y FROM RDB$DATABASE WHERE 1 = 1

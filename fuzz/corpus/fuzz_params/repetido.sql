@@ -1,0 +1,2 @@
+UPDATE T SET A = :A, B = :b WHERE A = :a OR X = ':nao' -- :coment
+ AND Y = "col:umn" /* :bloco */
