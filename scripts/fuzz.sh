@@ -18,10 +18,15 @@ TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_script fuzz_params fuzz_ini)
 JOBS="${FUZZ_JOBS:-1}"
 
-if ! command -v clang++ >/dev/null; then
-  echo "fuzz: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2
-  exit 2
-fi
+# The fuzzers' own compiler, installed here rather than for every build and test run.
+for p in clang libclang-rt-14-dev; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get install -y -q --no-install-recommends clang libclang-rt-14-dev
+    break
+  fi
+done
 
 cmake -S "$ROOT/fuzz" -B "$BUILD" -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 cmake --build "$BUILD" --parallel 2 --target "${TARGETS[@]}"

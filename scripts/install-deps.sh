@@ -12,7 +12,6 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils xauth
   fonts-dejavu-core fonts-liberation
-  clang libclang-rt-14-dev  # scripts/fuzz.sh (libFuzzer)
 )
 
 missing=()
