@@ -19,9 +19,9 @@ class TColNivelAcesso {
   int Count() const { return static_cast<int>(vItens.size()); }
   // The entry at the zero-based index; ERangeError outside 0..Count-1.
   TNivelAcesso& Retorna(int pIndex) const;
-  // The first entry whose Form equals pForm ignoring case; when there is none,
-  // a fresh entry for pForm at tnNenhum that the list does not keep (handed
-  // over by value, so nothing is shared or leaked).
+  // A copy of the first entry whose Form equals pForm ignoring case; when
+  // there is none, a fresh entry for pForm at tnNenhum (a value: the list
+  // keeps nothing new). Procura gives the kept entry itself.
   TNivelAcesso Retorna(const std::string& pForm) const;
   // Pointer to the kept entry of pForm (case ignored), nullptr when none.
   TNivelAcesso* Procura(const std::string& pForm) const;
