@@ -20,7 +20,7 @@ class TProcessos;
 // defines it at start-up.
 //
 // getInstancia/get give the process-wide session (created on first call,
-// never destroyed). The constructor is public for code that needs a session
+// lives to the end of the process). The constructor is public for code that needs a session
 // of its own (tests, the admin tool); it starts empty.
 //
 // No lock: define and read it from one thread. The lazily filled values
