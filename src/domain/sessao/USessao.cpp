@@ -34,19 +34,6 @@ bool Define(const char* pPrefixo, F pDefinicao) {
   return true;
 }
 
-TTpNivelAcesso NivelDoTexto(const std::string& pNivel) {
-  switch (StrToIntDef(pNivel, 0)) {
-    case 1:
-      return TTpNivelAcesso::tnConsulta;
-    case 2:
-      return TTpNivelAcesso::tnIncAlt;
-    case 3:
-      return TTpNivelAcesso::tnTotal;
-    default:
-      return TTpNivelAcesso::tnNenhum;
-  }
-}
-
 }  // namespace
 
 TSessao::TSessao() : vProcessos(std::make_unique<TProcessos>()) {}
@@ -154,7 +141,7 @@ bool TSessao::DefineNivelAcesso(const std::string& pNivel, const std::string& pN
   if (!vNiveisAcesso) vNiveisAcesso = std::make_unique<TColNivelAcesso>();
   std::unique_ptr<TNivelAcesso> vEntrada = vNiveisAcesso->Exclui(vNiveisAcesso->Procura(pNomeForm));
   if (!vEntrada) vEntrada = std::make_unique<TNivelAcesso>(pNomeForm, TTpNivelAcesso::tnNenhum);
-  vEntrada->Nivel = NivelDoTexto(pNivel);
+  vEntrada->Nivel = NivelAcessoDoTexto(pNivel);
   vNiveisAcesso->Adiciona(std::move(vEntrada));
   return true;
 }

@@ -451,6 +451,22 @@ int TCadusuaDao::RetornaNivelAcesso(const std::string& pUsuario,
   }
 }
 
+std::unique_ptr<TColNivelAcesso> TCadusuaDao::RetornaNiveisAcesso(
+    const std::string& pUsuario) const {
+  TQuery vQuery(vConexao);
+  vQuery.SetSQL(
+      "SELECT OPCAOMENU, NIVELACESS FROM ACESSOS WHERE USUARIO = :USUARIO ORDER BY OPCAOMENU");
+  vQuery.ParamByName("USUARIO").AsString(pUsuario);
+  vQuery.Open();
+  auto vNiveis = std::make_unique<TColNivelAcesso>();
+  for (; !vQuery.Eof(); vQuery.Next()) {
+    vNiveis->Adiciona(std::make_unique<TNivelAcesso>(
+        vQuery.FieldByName("OPCAOMENU").AsString(),
+        NivelAcessoDoTexto(Trim(vQuery.FieldByName("NIVELACESS").AsString()))));
+  }
+  return vNiveis;
+}
+
 std::string TCadusuaDao::RetornaCodTipoLan(const std::string& pUsuario) const {
   try {
     if (Trim(pUsuario).empty()) return "";

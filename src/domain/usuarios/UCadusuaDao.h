@@ -6,6 +6,7 @@
 
 #include "domain/usuarios/UCadusua.h"
 #include "domain/usuarios/UColCadusua.h"
+#include "domain/usuarios/UColNivelAcesso.h"
 
 namespace quenarde {
 
@@ -67,6 +68,9 @@ class TCadusuaDao {
   // none, for an unknown or inactive user and for empty arguments). Errors
   // become "Houve um erro ao consultar o usuário.\r" + message + "\r" + class.
   int RetornaNivelAcesso(const std::string& pUsuario, const std::string& pOpcaoMenu) const;
+  // The user's rows of ACESSOS by option name, each level as
+  // NivelAcessoDoTexto reads it; an empty list when there is none.
+  std::unique_ptr<TColNivelAcesso> RetornaNiveisAcesso(const std::string& pUsuario) const;
   // The user's TPLANCBANCARIO; "" for an empty or unknown user. Errors as
   // RetornaNivelAcesso.
   std::string RetornaCodTipoLan(const std::string& pUsuario) const;

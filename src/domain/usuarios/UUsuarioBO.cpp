@@ -122,6 +122,12 @@ std::unique_ptr<TCadusua> TUsuarioBO::RetornaUsuario(const std::string& pUsuario
                  [&] { return Dao().FRetorna(pUsuario); });
 }
 
+std::unique_ptr<TColNivelAcesso> TUsuarioBO::RetornaNiveisAcesso(
+    const std::string& pUsuario) const {
+  return Protege("Falha ao buscar dados do usuário \"" + pUsuario + "\".\r",
+                 [&] { return Dao().RetornaNiveisAcesso(pUsuario); });
+}
+
 std::unique_ptr<TColCadusua> TUsuarioBO::RetornaTodos(const std::string& pCampoOrdernacao,
                                                       bool pAdmin, bool pAtivos) const {
   return Protege("Falha ao buscar dados de todos os usuários.\r",

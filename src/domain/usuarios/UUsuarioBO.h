@@ -5,6 +5,7 @@
 
 #include "domain/usuarios/UCadusua.h"
 #include "domain/usuarios/UColCadusua.h"
+#include "domain/usuarios/UColNivelAcesso.h"
 #include "platform/DateTime.h"
 
 namespace quenarde {
@@ -27,6 +28,9 @@ class TUsuarioBO {
 
   // nullptr when there is no such user.
   std::unique_ptr<TCadusua> RetornaUsuario(const std::string& pUsuario) const;
+  // The user's levels per form as ACESSOS holds them (what a login defines
+  // in the session); errors as RetornaUsuario.
+  std::unique_ptr<TColNivelAcesso> RetornaNiveisAcesso(const std::string& pUsuario) const;
   std::unique_ptr<TColCadusua> RetornaTodos(const std::string& pCampoOrdernacao, bool pAdmin,
                                             bool pAtivos) const;
   std::unique_ptr<TColCadusua> RetornaUsuariosPermissao(const std::string& pCampo) const;
