@@ -15,6 +15,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "support/TempDir.h"
+#include "support/VariavelAmbiente.h"
 
 namespace quenarde {
 namespace {
@@ -206,8 +207,11 @@ TEST_F(SessaoComBancoTest, FalhasDasDefinicoesTrazemOContexto) {
 }
 
 TEST(SessaoSemBanco, DataDoServidorSemConexao) {
+  // No Caminho.ini beside the program and empty registry hives.
   test::TTempDir vPasta("sessao");
-  OverrideExeDir(vPasta.Path());  // no Caminho.ini anywhere near
+  OverrideExeDir(vPasta.Path());
+  const test::TVariavel vMaquina("QUENARDE_REGISTRO_MAQUINA", vPasta.Path().c_str());
+  const test::TVariavel vUsuario("QUENARDE_REGISTRO_USUARIO", vPasta.Path().c_str());
   EXPECT_EQ(Erro([] { TSessao().DataServidor(); }), "Falha ao buscar data/hora do servidor.");
   OverrideExeDir("");
   TConexao::getInstance().Destroy();
