@@ -378,11 +378,10 @@ std::unique_ptr<TColCadusua> TCadusuaDao::RetornaUsuariosPermissao(
                 "\r\nFrom Cadusua\r\nWhere Cadusua.Ativo = 'S'\r\nOrder By Usuario\r\n");
   vQuery.Open();
   auto vColecao = std::make_unique<TColCadusua>();
-  const TPropInfo& vProp = Propriedade(pCampo);
   for (; !vQuery.Eof(); vQuery.Next()) {
     auto vUsuario = std::make_unique<TCadusua>();
     vUsuario->SetUsuario(vQuery.FieldByName("USUARIO").AsString());
-    SetPropValue(*vUsuario, vProp, ValorCampo(vQuery.FieldByName(pCampo)));
+    SetPropValue(*vUsuario, Propriedade(pCampo), ValorCampo(vQuery.FieldByName(pCampo)));
     vColecao->PAdiciona(std::move(vUsuario));
   }
   return vColecao;
@@ -402,9 +401,9 @@ bool TCadusuaDao::GravaPermissaoUsuarios(const std::string& pCampo,
   TQuery vQuery(vConexao);
   vQuery.SetSQL("UPDATE CADUSUA SET\r\n       " + ExigeColuna(pCampo) + " = :" + pCampo +
                 "\r\n WHERE USUARIO = :USUARIO");
-  const TPropInfo& vProp = Propriedade(pCampo);
   for (int i = 0; i < pColUsuario.Count(); ++i) {
     const TCadusua& vUsuario = *pColUsuario.FRetorna(i);
+    const TPropInfo& vProp = Propriedade(pCampo);
     vQuery.ParamByName("USUARIO").AsString(vUsuario.Usuario());
     const Variant vValor = GetPropValue(vUsuario, vProp, false);
     TParam& vParam = vQuery.ParamByName(pCampo);
