@@ -248,6 +248,18 @@ class TFuncoes {
   // Exception "Limite excedido." when pNumero >= 36^pQuantidadeCasas.
   static std::string Base36(long long pNumero, int pQuantidadeCasas);
 
+  // ---- CST/CFOP e NF-e (banco de dados; mensagens na thread da interface) ----
+
+  // Links pCST to each non-blank CFOP at positions 1-4, 7-10, 13-16 and 19-22
+  // of pCFOP. False, doing nothing, for a null connection or a blank CST or
+  // CFOP; a failing insert shows "Falha ao vincular CST ao CFOP.\rMotivo: ..."
+  // and gives false (the pairs inserted before it stay).
+  static bool InsereCST_CFOP(TConnection* pConexao, const std::string& pCST,
+                             const std::string& pCFOP);
+  // The branch's PARANFE row has both PortalFiscal and VersaoProcDistXml.
+  // Database errors propagate.
+  static bool VerificaInfParaNFe(TConnection& pConexao, const std::string& VfCodEmpresa);
+
   // ---- Conversoes ----
 
   static Variant IIF(bool pCondicao, const Variant& pResultado1, const Variant& pResultado2) {
