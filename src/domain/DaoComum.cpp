@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "db/Query.h"
+#include "persistence/Util.Conexao.h"
 #include "platform/Exceptions.h"
 
 namespace quenarde::dao {
@@ -34,6 +35,12 @@ int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
     throw Exception(std::string("Ocorreu um erro ao tentar ") + Verbo(pOperacao) + " os dados da " +
                     pClasse + ".\rMotivo: " + E.what());
   }
+}
+
+TConnection& ConexaoCompartilhada() {
+  TConnection* vConexao = TConexao::getInstance().getConn();
+  if (!vConexao) throw Exception("Nenhum banco de dados configurado para a conexão.");
+  return *vConexao;
 }
 
 bool LeBooleano(const TField& pField) { return !pField.IsNull() && pField.AsInteger() == 1; }

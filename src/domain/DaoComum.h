@@ -23,6 +23,11 @@ enum class TOperacao { Inserir, Atualizar, Apagar };
 int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
             const std::string& pClasse, const std::function<void(TQuery&)>& pParametros);
 
+// The process-wide connection of TConexao, for the business objects; a plain
+// Exception "Nenhum banco de dados configurado para a conexão." when no
+// source names a database.
+TConnection& ConexaoCompartilhada();
+
 // Boolean columns hold integers: exactly 1 is true, anything else (NULL too) false.
 bool LeBooleano(const TField& pField);
 

@@ -203,6 +203,11 @@ std::string RootVolumeId() {
   return vText;
 }
 
+std::string DiskSerialNumber() {
+  const std::string vSerial = RootDiskSerial();
+  return vSerial.empty() ? RootVolumeId() : vSerial;
+}
+
 bool NetworkInterfaceUp() {
   ifaddrs* vList = nullptr;
   if (::getifaddrs(&vList) != 0) return false;

@@ -34,6 +34,8 @@ std::string RootDiskSerial();
 // The root file system's identifier folded to 32 bits, as eight upper-case
 // hexadecimal digits; "" when it cannot be read.
 std::string RootVolumeId();
+// The disk's serial, or the volume identifier when the disk exposes none.
+std::string DiskSerialNumber();
 
 // True when a network interface other than loopback is up, running and has
 // an address (the machine is on some network).

@@ -2,8 +2,8 @@
 
 #include <string>
 
-// Conversion and code pieces shared by the two TFuncoes classes. Internal
-// to the util layer.
+// Conversion and code pieces shared by the two TFuncoes classes; built into
+// quenarde_util_base, so the domain (the session's machine tag) uses them too.
 namespace quenarde::FuncoesConversoes {
 
 // pTamanho characters drawn uniformly from the alphabet of pTipo (0..6),

@@ -328,10 +328,7 @@ int TFuncoes::RetornaPorcetagemUsoCPU() const {
 
 std::string TFuncoes::RetornaIPLocalMaquina() const { return LocalAddress(); }
 
-std::string TFuncoes::SerialNumHd() const {
-  const std::string v = RootDiskSerial();
-  return v.empty() ? RootVolumeId() : v;
-}
+std::string TFuncoes::SerialNumHd() const { return DiskSerialNumber(); }
 
 // ---- Sondas de rede ----
 

@@ -29,7 +29,8 @@ class TBibliotecaTest : public ::testing::Test {
   void SetUp() override {
     vConn = vDb->Connect();
     for (const char* vTabela :
-         {"FILIAIS", "ESTADOS", "CIDADES", "REGIMEESPECIAL", "CST_CFOP", "CFOP"}) {
+         {"FILIAIS", "ESTADOS", "CIDADES", "REGIMEESPECIAL", "CST_CFOP", "CFOP", "CADUSUA",
+          "ACESSOS", "ABERTURACAIXA", "FECHAMENTOCXAECFC"}) {
       vConn->ExecuteDirect(std::string("DELETE FROM ") + vTabela);
     }
   }

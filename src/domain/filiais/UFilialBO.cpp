@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "domain/DaoComum.h"
 #include "domain/filiais/UFiliaisDao.h"
 #include "persistence/Util.Conexao.h"
 #include "platform/Exceptions.h"
@@ -44,11 +45,7 @@ TFilialBO& TFilialBO::getInstancia() {
   return vInstancia;
 }
 
-TConnection& TFilialBO::Conexao() {
-  TConnection* vConexao = TConexao::getInstance().getConn();
-  if (!vConexao) throw Exception("Nenhum banco de dados configurado para a conexão.");
-  return *vConexao;
-}
+TConnection& TFilialBO::Conexao() { return dao::ConexaoCompartilhada(); }
 
 std::unique_ptr<TFiliais> TFilialBO::RetornaFilial(const std::string& pCodEmpresa) const {
   return Protege("Falha ao buscar dados da Filial \"" + pCodEmpresa + "\".\r",

@@ -1,0 +1,44 @@
+#include "admin/ConexaoAdmin.h"
+
+#include <exception>
+#include <iostream>
+
+#include "db/Connection.h"
+#include "persistence/Util.Conexao.h"
+#include "platform/Paths.h"
+
+namespace quenarde::admin {
+
+bool SeparaPasta(std::vector<std::string>& pArgs, std::string& pPasta) {
+  std::vector<std::string> vRestantes;
+  for (std::size_t i = 0; i < pArgs.size(); ++i) {
+    if (pArgs[i] != "--dir") {
+      vRestantes.push_back(pArgs[i]);
+      continue;
+    }
+    if (i + 1 >= pArgs.size() || pArgs[i + 1].empty()) return false;
+    pPasta = pArgs[++i];
+  }
+  pArgs = vRestantes;
+  return true;
+}
+
+int ExecutaComConexao(const std::string& pPasta, const std::function<int()>& pCorpo) {
+  if (!pPasta.empty()) OverrideExeDir(pPasta);
+  int vCodigo = 1;
+  try {
+    if (TConexao::getInstance().CaminhoBD().empty()) {
+      std::cerr << "Nenhum parâmetro de conexão encontrado (Caminho.ini, Caminho.dir, Registro).\n";
+    } else {
+      vCodigo = pCorpo();
+    }
+  } catch (const std::exception& E) {
+    std::cerr << E.what() << "\n";
+    vCodigo = 1;
+  }
+  TConexao::getInstance().Destroy();
+  ShutdownFirebird();
+  return vCodigo;
+}
+
+}  // namespace quenarde::admin

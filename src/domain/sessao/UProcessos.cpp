@@ -1,0 +1,17 @@
+#include "domain/sessao/UProcessos.h"
+
+#include <exception>
+
+#include "platform/Format.h"
+
+namespace quenarde {
+
+int TProcessos::getCoreProcess(const std::string& pForm) const {
+  try {
+    return StrToIntDef(vCore.Values(pForm), 0);
+  } catch (const std::exception&) {
+    return 0;
+  }
+}
+
+}  // namespace quenarde

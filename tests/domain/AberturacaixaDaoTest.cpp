@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "BibliotecaFixture.h"
+#include "domain/aberturacaixa/UAberturacaixaDao.h"
+#include "platform/DateTime.h"
+#include "platform/Exceptions.h"
+
+namespace quenarde {
+namespace {
+
+class AberturacaixaDaoTest : public test::TBibliotecaTest<false> {
+ protected:
+  // Opens a register and answers the ID the database gave.
+  int Abre(const std::string& pUsuario, TDateTime pData, const std::string& pHora,
+           const std::string& pTurno = "1", int pCaixa = 1, int pEcf = 1,
+           const std::string& pEmpresa = "01") {
+    TAberturacaixa v;
+    v.SetUsuario(pUsuario);
+    v.SetDt_abertura(pData);
+    v.SetHora_ab(pHora);
+    v.SetCodturno(pTurno);
+    v.SetIdcaixa(pCaixa);
+    v.SetAberturaecf(pEcf);
+    v.SetCodempresa(pEmpresa);
+    v.SetValorlib(150.25);
+    EXPECT_TRUE(Dao().FInsere(v));
+    return v.ID();
+  }
+  void Fecha(int pId, const std::string& pHora = "18:00:00") {
+    Executa("UPDATE ABERTURACAIXA SET DT_FECHA = DT_ABERTURA, HORA_FH = '" + pHora +
+            "' WHERE ID = " + std::to_string(pId));
+  }
+  TAberturacaixaDao Dao() const { return TAberturacaixaDao(*vConn); }
+
+  const TDateTime vDia1 = EncodeDate(2024, 3, 4);
+  const TDateTime vDia2 = EncodeDate(2024, 3, 5);
+};
+
+TEST_F(AberturacaixaDaoTest, InsereDevolveIdELeTodasAsColunas) {
+  const int vId = Abre("ANA", vDia1, "08:00:00", "2", 3, 0);
+  EXPECT_GT(vId, 0);
+  const auto v = Dao().FRetorna("ANA", "", vDia1, 0, 3);
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->ID(), vId);
+  EXPECT_EQ(v->Hora_ab(), "08:00:00");
+  EXPECT_EQ(v->Codturno(), "2");
+  EXPECT_EQ(v->Idcaixa(), 3);
+  EXPECT_DOUBLE_EQ(v->Valorlib(), 150.25);
+  EXPECT_EQ(v->Dt_abertura(), vDia1);
+  EXPECT_EQ(v->Dt_fecha().Value, 0);
+  EXPECT_FALSE(Dao().FRetorna("ANA", "", vDia1, 0, 4));  // another checkout
+
+  const auto vFechamento = Dao().RetornaValoresFechamento("ANA", "2", vDia1, 0, 0);
+  ASSERT_TRUE(vFechamento);
+  EXPECT_EQ(vFechamento->ID(), 0);
+  EXPECT_EQ(vFechamento->Idcaixa(), 3);
+}
+
+TEST_F(AberturacaixaDaoTest, IdZeroDevolvidoPeloBancoEFalha) {
+  // The trigger takes the generator's next value, here 0.
+  Executa("SET GENERATOR G_ABERTURACAIXA TO -1");
+  try {
+    Abre("ANA", vDia1, "08:00:00");
+    FAIL() << "sem erro";
+  } catch (const Exception& E) {
+    EXPECT_STREQ(E.what(),
+                 "Ocorreu um erro ao tentar inserir os dados da TAberturacaixaDao.\rMotivo: "
+                 "Não foi possível retornar o ID da abertura de caixa.");
+  }
+}
+
+TEST_F(AberturacaixaDaoTest, FRetornaDeEcfSoAchaCaixaAberto) {
+  Fecha(Abre("ANA", vDia1, "08:00:00", "1", 1, 1));
+  Fecha(Abre("BIA", vDia1, "08:00:00", "1", 1, 0));
+  EXPECT_FALSE(Dao().FRetorna("ANA", "", vDia1, 1, 0));
+  EXPECT_TRUE(Dao().FRetorna("BIA", "", vDia1, 0, 0));
+}
+
+TEST_F(AberturacaixaDaoTest, CaixaAbertoPorDataCheckoutETurno) {
+  Abre("ANA", vDia1, "08:00:00", "1", 2);
+  const int vFechado = Abre("ANA", vDia2, "08:00:00", "1", 2);
+  Fecha(vFechado);
+  EXPECT_TRUE(Dao().RetornaCaixaAberto("01", "ANA", 1, TDateTime(), 0));  // any date
+  EXPECT_TRUE(Dao().RetornaCaixaAberto("01", "ANA", 1, vDia1, 2));
+  EXPECT_FALSE(Dao().RetornaCaixaAberto("01", "ANA", 1, vDia2, 0));
+  EXPECT_FALSE(Dao().RetornaCaixaAberto("01", "ANA", 1, vDia1, 5));
+  EXPECT_FALSE(Dao().RetornaCaixaAberto("02", "ANA", 1, TDateTime(), 0));
+  // The shift question counts closed openings too.
+  EXPECT_TRUE(Dao().RetornaCaixaAbertoTurno("01", "1", "ANA", vDia2, 1, 0));
+  EXPECT_FALSE(Dao().RetornaCaixaAbertoTurno("01", "2", "ANA", vDia2, 1, 0));
+  EXPECT_EQ(Dao().RetornaTurnoCaixaAberto("01", "ANA", 1, vDia1), "1");
+  EXPECT_EQ(Dao().RetornaTurnoCaixaAberto("01", "ANA", 1, vDia2), "");
+}
+
+TEST_F(AberturacaixaDaoTest, CaixaAbertoPorCheckoutComHoraDeFechamentoNulaOuVazia) {
+  Abre("ANA", vDia1, "08:00:00", "1", 7);  // HORA_FH NULL
+  Fecha(Abre("BIA", vDia1, "08:00:00", "1", 8), "");
+  Fecha(Abre("CAU", vDia1, "08:00:00", "1", 9));
+  EXPECT_TRUE(Dao().RetornaCaixaAbertoPorCheckout(7));
+  EXPECT_TRUE(Dao().RetornaCaixaAbertoPorCheckout(8));
+  EXPECT_FALSE(Dao().RetornaCaixaAbertoPorCheckout(9));
+  EXPECT_FALSE(Dao().RetornaCaixaAbertoPorCheckout(10));
+}
+
+TEST_F(AberturacaixaDaoTest, UltimaAberturaDoOperadorComparaDataEHora) {
+  Abre("ANA", vDia1, "08:00:00");
+  Abre("ANA", vDia1, "14:30:00");
+  Abre("ANA", vDia2, "07:00:00", "1", 1, 1, "02");  // another branch
+  EXPECT_TRUE(Dao().verificaUltimaAberturaOperador("ANA", "01", "14:30:00", vDia1));
+  EXPECT_FALSE(Dao().verificaUltimaAberturaOperador("ANA", "01", "08:00:00", vDia1));
+  EXPECT_TRUE(Dao().verificaUltimaAberturaOperador("BIA", "01", "08:00:00", vDia1));
+}
+
+TEST_F(AberturacaixaDaoTest, UltimoCaixaDoTurnoEOMaiorIdNaoAMaiorData) {
+  const int vPrimeiro = Abre("ANA", vDia2, "08:00:00", "1");
+  const int vSegundo = Abre("ANA", vDia1, "08:00:00", "1");
+  Abre("ANA", vDia2, "09:00:00", "2");
+  ASSERT_GT(vSegundo, vPrimeiro);
+  const auto v = Dao().RetornaUltimoCaixaPorUsarioTurno("01", "1", "ANA");
+  ASSERT_TRUE(v);
+  EXPECT_EQ(v->ID(), vSegundo);
+  EXPECT_FALSE(Dao().RetornaUltimoCaixaPorUsarioTurno("01", "3", "ANA"));
+}
+
+TEST_F(AberturacaixaDaoTest, AtualizaFechamentoEApagaPelaChaveNatural) {
+  Abre("ANA", vDia1, "08:00:00");
+  auto v = Dao().FRetorna("ANA", "", vDia1, 1, 0);
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(Dao().ValidaAbertura(*v));
+  v->SetValorlib(10);  // still open: no closing date
+  EXPECT_TRUE(Dao().FUpdate(*v));
+  EXPECT_EQ(Valor("SELECT DT_FECHA FROM ABERTURACAIXA"), "NULL");
+  v->SetDt_fecha(vDia1);
+  v->SetHora_fh("17:00:00");
+  EXPECT_TRUE(Dao().FUpdate(*v));
+  EXPECT_EQ(Valor("SELECT HORA_FH FROM ABERTURACAIXA"), "17:00:00");
+  EXPECT_FALSE(Dao().RetornaCaixaAberto("01", "ANA", 1, vDia1, 0));
+  EXPECT_TRUE(Dao().FDeleta("ANA", vDia1, "08:00:00", 1));
+  EXPECT_FALSE(Dao().ValidaAbertura(*v));
+}
+
+TEST_F(AberturacaixaDaoTest, CaixasAbertosDeEcfComFechamentoPorData) {
+  Abre("ANA", vDia2, "08:00:00", "1", 1, 1);
+  Abre("BIA", vDia1, "08:00:00", "1", 2, 1);
+  Abre("CAU", vDia1, "08:00:00", "1", 3, 0);  // not a fiscal-printer register
+  Executa(
+      "INSERT INTO FECHAMENTOCXAECFC (CODEMPRESA, USUARIO, DATAMOVIMENTO, CODTURNO, CAIXA) "
+      "VALUES ('01', 'BIA', '2024-03-04', '1', 2)");
+  const auto vTodos = Dao().RetornaColecaoCaixasAbertos("");
+  ASSERT_TRUE(vTodos);
+  ASSERT_EQ(vTodos->Count(), 2);
+  EXPECT_EQ(vTodos->FRetorna(0)->Usuario(), "BIA");
+  EXPECT_EQ(vTodos->FRetorna(0)->ID(), 0);
+  EXPECT_EQ(vTodos->FRetorna(1)->Usuario(), "ANA");
+  const auto vSemFechamento = Dao().RetornaColecaoCaixasAbertos("FECHAMENTOCXAECFC.CAIXA IS NULL");
+  ASSERT_TRUE(vSemFechamento);
+  EXPECT_EQ(vSemFechamento->Count(), 1);
+  EXPECT_FALSE(Dao().RetornaColecaoCaixasAbertos("ABERTURACAIXA.USUARIO = 'ZE'"));
+}
+
+}  // namespace
+}  // namespace quenarde
