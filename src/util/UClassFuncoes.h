@@ -20,6 +20,7 @@ class TEditControl;
 class TDBGridControl;
 class TDataSet;
 class TCheckBoxControl;
+class TCaptioned;
 }  // namespace quenarde
 
 namespace quenarde::UClassFuncoes {
@@ -259,6 +260,28 @@ class TFuncoes {
   // The branch's PARANFE row has both PortalFiscal and VersaoProcDistXml.
   // Database errors propagate.
   static bool VerificaInfParaNFe(TConnection& pConexao, const std::string& VfCodEmpresa);
+
+  // The routines below read the session (TSessao::getInstancia): its errors
+  // ("Usuário logado não definido.", "Filial Logada não definida.", ...)
+  // propagate, as do database errors.
+
+  // Offers (Yes/No) to link pCST to the CFOPs when the session's user is
+  // ADMIN or has "include and alter" or "total" on FCST; otherwise only says
+  // where to link them. True when they were linked.
+  static bool AssociaCSTCFOP(TConnection* pConexao, const std::string& pCST,
+                             const std::string& pCFOP, const std::string& pCodProd, int pQtdeCFOP);
+  // True when CST_CFOP holds the pair (the session is not read then);
+  // otherwise AssociaCSTCFOP. False for a null connection.
+  static bool ValidaCSTCFOP(TConnection* pConexao, const std::string& pCST,
+                            const std::string& pCFOP, const std::string& pCodProd, int pQtdeCFOP);
+  // PARANFE exists with CODEMPRESA and the logged-in branch's row has a
+  // TipoAmbiente.
+  static bool EmitirNFe(TConnection& pConexao);
+  // 0 nothing to do, 1 the user asked to open the contingency transmission,
+  // 2 it must be opened; may append the contingency notice to VpForm's
+  // caption (borrowed) and show boxes. UI thread.
+  static int ValidaContingenciaEpec(TConnection& pConexao, const std::string& VfCodEmpresa,
+                                    TCaptioned& VpForm);
 
   // ---- Conversoes ----
 
