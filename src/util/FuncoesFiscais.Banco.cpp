@@ -1,4 +1,6 @@
 // CST/CFOP e verificacoes de NF-e que leem o banco da loja.
+#include "util/FuncoesFiscais.h"
+
 #include <exception>
 
 #include "db/Query.h"
@@ -7,7 +9,6 @@
 #include "platform/Captioned.h"
 #include "platform/DateTime.h"
 #include "platform/Text.h"
-#include "util/FuncoesFiscais.h"
 #include "util/uMessageUtil.h"
 
 namespace quenarde::FuncoesFiscais {

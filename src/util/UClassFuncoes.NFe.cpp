@@ -1,5 +1,6 @@
 // CST/CFOP e NF-e: as rotinas que leem a sessao (usuario, nivel de acesso e filial logada).
 #include "util/UClassFuncoes.h"
+
 #include "domain/filiais/UFiliais.h"
 #include "domain/sessao/USessao.h"
 #include "util/FuncoesFiscais.h"
