@@ -147,4 +147,13 @@ std::string TFuncoes::Base36(long long pNumero, int pQuantidadeCasas) {
   return ff::Base36(pNumero, pQuantidadeCasas);
 }
 
+bool TFuncoes::InsereCST_CFOP(TConnection* pConexao, const std::string& pCST,
+                              const std::string& pCFOP) {
+  return ff::InsereCST_CFOP(pConexao, pCST, pCFOP);
+}
+
+bool TFuncoes::VerificaInfParaNFe(TConnection& pConexao, const std::string& VfCodEmpresa) {
+  return ff::VerificaInfParaNFe(pConexao, VfCodEmpresa);
+}
+
 }  // namespace quenarde::UClassFuncoes

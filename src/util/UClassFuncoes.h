@@ -20,6 +20,7 @@ class TEditControl;
 class TDBGridControl;
 class TDataSet;
 class TCheckBoxControl;
+class TCaptioned;
 }  // namespace quenarde
 
 namespace quenarde::UClassFuncoes {
@@ -247,6 +248,40 @@ class TFuncoes {
   static std::string Base26(long long pNumero);
   // Exception "Limite excedido." when pNumero >= 36^pQuantidadeCasas.
   static std::string Base36(long long pNumero, int pQuantidadeCasas);
+
+  // ---- CST/CFOP e NF-e (banco de dados; mensagens na thread da interface) ----
+
+  // Links pCST to each non-blank CFOP at positions 1-4, 7-10, 13-16 and 19-22
+  // of pCFOP. False, doing nothing, for a null connection or a blank CST or
+  // CFOP; a failing insert shows "Falha ao vincular CST ao CFOP.\rMotivo: ..."
+  // and gives false (the pairs inserted before it stay).
+  static bool InsereCST_CFOP(TConnection* pConexao, const std::string& pCST,
+                             const std::string& pCFOP);
+  // The branch's PARANFE row has both PortalFiscal and VersaoProcDistXml.
+  // Database errors propagate.
+  static bool VerificaInfParaNFe(TConnection& pConexao, const std::string& VfCodEmpresa);
+
+  // The routines below read the session (TSessao::getInstancia): its errors
+  // ("Usuário logado não definido.", "Filial Logada não definida.", ...)
+  // propagate, as do database errors.
+
+  // Offers (Yes/No) to link pCST to the CFOPs when the session's user is
+  // ADMIN or has "include and alter" or "total" on FCST; otherwise only says
+  // where to link them. True when they were linked.
+  static bool AssociaCSTCFOP(TConnection* pConexao, const std::string& pCST,
+                             const std::string& pCFOP, const std::string& pCodProd, int pQtdeCFOP);
+  // True when CST_CFOP holds the pair (the session is not read then);
+  // otherwise AssociaCSTCFOP. False for a null connection.
+  static bool ValidaCSTCFOP(TConnection* pConexao, const std::string& pCST,
+                            const std::string& pCFOP, const std::string& pCodProd, int pQtdeCFOP);
+  // PARANFE exists with CODEMPRESA and the logged-in branch's row has a
+  // TipoAmbiente.
+  static bool EmitirNFe(TConnection& pConexao);
+  // 0 nothing to do, 1 the user asked to open the contingency transmission,
+  // 2 it must be opened; may append the contingency notice to VpForm's
+  // caption (borrowed) and show boxes. UI thread.
+  static int ValidaContingenciaEpec(TConnection& pConexao, const std::string& VfCodEmpresa,
+                                    TCaptioned& VpForm);
 
   // ---- Conversoes ----
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/QtCaptioned.h"
 #include "app/QtEditControl.h"
 #include "app/QtMessagePresenter.h"
 #include "support/FakeMessagePresenter.h"
@@ -149,6 +150,19 @@ TEST_F(QtAdaptadoresTest, AlertaInstaladoMostraCaixaDeAviso) {
   SetMessagePresenter(nullptr);
   EXPECT_EQ(vResposta, mbOK);
   EXPECT_EQ(vIcone, QMessageBox::Warning);
+}
+
+// The title keeps its accents both ways and a closed window is no fault.
+TEST_F(QtAdaptadoresTest, TituloDaJanelaComoCaption) {
+  auto vJanela = std::make_unique<QWidget>();
+  vJanela->setWindowTitle(QString::fromUtf8("Notas de saída "));
+  TQtCaptioned vCaption(vJanela.get());
+  EXPECT_EQ(vCaption.Caption(), "Notas de saída ");
+  vCaption.SetCaption("Vendas - EXISTE NF-E EM CONTINGÊNCIA");
+  EXPECT_EQ(vJanela->windowTitle(), QString::fromUtf8("Vendas - EXISTE NF-E EM CONTINGÊNCIA"));
+  vJanela.reset();
+  EXPECT_EQ(vCaption.Caption(), "");
+  vCaption.SetCaption("nada");
 }
 
 }  // namespace
