@@ -147,7 +147,7 @@ TEST_F(DMFilaIntegracaoTest, BacklogDrenaEmPassagensSeguidasSemNovoTick) {
   EXPECT_EQ(Ocorrencias("Integrando 20 registros"), 1);
 }
 
-// A smaller batch, then the Part's pace back: one batch per tick on an attachment per pass.
+// A smaller batch, then the original pace back: one batch per tick on an attachment per pass.
 TEST_F(DMFilaIntegracaoTest, LimitePorParEPassagensNoRitmoDoTick) {
   Par("01", "CX1");
   for (int i = 1; i <= 12; ++i) {
