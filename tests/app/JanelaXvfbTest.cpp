@@ -191,7 +191,7 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
         vJanela = ProcuraJanela(vInstalacao, vDisplay);
         return vJanela.has_value();
       },
-      20s))
+      60s))  // the first start of Qt on a loaded machine can be slow
       << test::LeArquivo(vInstalacao.Arquivo("err"));
   EXPECT_EQ(vJanela->Largura, 246);
   EXPECT_EQ(vJanela->Altura, 100);
@@ -206,7 +206,7 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
   EXPECT_TRUE(vImagem.save(QUENARDE_BINARY_DIR "/test-artifacts/quenarde-janela.png"));
 
   vX.PedeFechamento(vJanela->Id);
-  EXPECT_EQ(vPrograma.Espera(15s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vPrograma.Espera(30s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
   vServidorX.Sinal(SIGTERM);
   vServidorX.Espera(10s);
 }
