@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "admin/Command.h"
+#include "admin/ConexaoAdmin.h"
 #include "db/Connection.h"
 #include "domain/filiais/UFilialBO.h"
 #include "domain/referencia/URegimeEspecialDao.h"
 #include "persistence/Util.Conexao.h"
 #include "platform/Format.h"
-#include "platform/Paths.h"
 #include "platform/Reflection.h"
 
 namespace quenarde::admin {
@@ -20,26 +20,16 @@ namespace {
 struct TArgsFilial {
   std::string Acao;
   std::string Codigo;
-  std::string Pasta;
 };
 
-// filial listar|mostrar CODIGO|validar CODIGO, with --dir PASTA anywhere after the action.
+// listar | mostrar CODIGO | validar CODIGO (the words left once --dir is taken out).
 bool LeArgsFilial(const std::vector<std::string>& pArgs, TArgsFilial& pLidos) {
-  std::vector<std::string> vPosicionais;
-  for (std::size_t i = 0; i < pArgs.size(); ++i) {
-    if (pArgs[i] == "--dir") {
-      if (i + 1 >= pArgs.size() || pArgs[i + 1].empty()) return false;
-      pLidos.Pasta = pArgs[++i];
-    } else {
-      vPosicionais.push_back(pArgs[i]);
-    }
-  }
-  if (vPosicionais.empty()) return false;
-  pLidos.Acao = vPosicionais[0];
-  if (pLidos.Acao == "listar") return vPosicionais.size() == 1;
+  if (pArgs.empty()) return false;
+  pLidos.Acao = pArgs[0];
+  if (pLidos.Acao == "listar") return pArgs.size() == 1;
   if (pLidos.Acao != "mostrar" && pLidos.Acao != "validar") return false;
-  if (vPosicionais.size() != 2) return false;
-  pLidos.Codigo = vPosicionais[1];
+  if (pArgs.size() != 2) return false;
+  pLidos.Codigo = pArgs[1];
   return true;
 }
 
@@ -126,24 +116,11 @@ int Executa(const TArgsFilial& pArgs) {
 }
 
 int Filial(const std::vector<std::string>& pArgs) {
-  TArgsFilial vArgs;
-  if (!LeArgsFilial(pArgs, vArgs)) return UsageError("filial");
-  // The folder the ini files (and the log) are looked for in.
-  if (!vArgs.Pasta.empty()) OverrideExeDir(vArgs.Pasta);
-  int vCodigo = 1;
-  try {
-    if (TConexao::getInstance().CaminhoBD().empty()) {
-      std::cerr << "Nenhum parâmetro de conexão encontrado (Caminho.ini, Caminho.dir, Registro).\n";
-    } else {
-      vCodigo = Executa(vArgs);
-    }
-  } catch (const std::exception& E) {
-    std::cerr << E.what() << "\n";
-    vCodigo = 1;
-  }
-  TConexao::getInstance().Destroy();
-  ShutdownFirebird();
-  return vCodigo;
+  std::vector<std::string> vArgs = pArgs;
+  std::string vPasta;
+  TArgsFilial vLidos;
+  if (!SeparaPasta(vArgs, vPasta) || !LeArgsFilial(vArgs, vLidos)) return UsageError("filial");
+  return ExecutaComConexao(vPasta, [&] { return Executa(vLidos); });
 }
 
 const bool vFilialRegistrado = RegisterCommand(

@@ -71,20 +71,6 @@ std::string TextoDoValor(const TRegValue& pValor) {
   return {};
 }
 
-const char* NomeDoTipo(TRegDataType pTipo) {
-  switch (pTipo) {
-    case TRegDataType::rdString:
-      return "texto";
-    case TRegDataType::rdExpandString:
-      return "texto-expansivel";
-    case TRegDataType::rdInteger:
-      return "numero";
-    case TRegDataType::rdBinary:
-      return "binario";
-  }
-  return "";
-}
-
 // ler CHAVE VALOR [datahora]: the value as stored, or read as a date-time.
 int Ler(const std::vector<std::string>& pArgs) {
   if (pArgs.size() != 2 && !(pArgs.size() == 3 && pArgs[2] == "datahora")) {
@@ -168,8 +154,8 @@ int Listar(const std::vector<std::string>& pArgs) {
   }
   for (const std::string& vSub : vStore.SubKeys(vChave.Caminho)) std::cout << vSub << "\\\n";
   for (const TRegValue& vValor : vStore.Values(vChave.Caminho)) {
-    std::cout << vValor.Name << " (" << NomeDoTipo(vValor.Type) << ") = " << TextoDoValor(vValor)
-              << "\n";
+    std::cout << vValor.Name << " (" << RegDataTypeName(vValor.Type)
+              << ") = " << TextoDoValor(vValor) << "\n";
   }
   return 0;
 }

@@ -133,20 +133,6 @@ std::string Escapa(const std::string& pTexto) {
   return vSaida + "\"";
 }
 
-const char* NomeTipo(TRegDataType pTipo) {
-  switch (pTipo) {
-    case TRegDataType::rdString:
-      return "texto";
-    case TRegDataType::rdExpandString:
-      return "texto-expansivel";
-    case TRegDataType::rdInteger:
-      return "numero";
-    case TRegDataType::rdBinary:
-      return "binario";
-  }
-  return "texto";
-}
-
 std::string FormataDado(const TRegValue& pValor) {
   switch (pValor.Type) {
     case TRegDataType::rdString:
@@ -495,7 +481,7 @@ std::vector<std::string> TRegistryStore::SubKeys(const std::string& pKey) const 
 std::string TRegistryStore::FormatValues(const std::vector<TRegValue>& pValues) {
   std::string vTexto = "; Registro Quenarde: valores desta chave, um por linha\n";
   for (const TRegValue& v : pValues) {
-    vTexto += Escapa(v.Name) + " = " + NomeTipo(v.Type) + ":" + FormataDado(v) + "\n";
+    vTexto += Escapa(v.Name) + " = " + RegDataTypeName(v.Type) + ":" + FormataDado(v) + "\n";
   }
   return vTexto;
 }
@@ -514,6 +500,20 @@ std::vector<TRegValue> TRegistryStore::ParseValues(const std::string& pText) {
     vValores.push_back(TLeitorLinha(vLimpa, vNumero).Le());
   }
   return vValores;
+}
+
+const char* RegDataTypeName(TRegDataType pTipo) {
+  switch (pTipo) {
+    case TRegDataType::rdString:
+      return "texto";
+    case TRegDataType::rdExpandString:
+      return "texto-expansivel";
+    case TRegDataType::rdInteger:
+      return "numero";
+    case TRegDataType::rdBinary:
+      return "binario";
+  }
+  return "texto";
 }
 
 }  // namespace quenarde

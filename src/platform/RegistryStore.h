@@ -44,6 +44,10 @@ inline constexpr THive HKEY_CURRENT_USER = THive::CurrentUser;
 
 enum class TRegDataType { rdString, rdExpandString, rdInteger, rdBinary };
 
+// The type's name in the values file and for the operator: "texto", "texto-expansivel",
+// "numero", "binario".
+const char* RegDataTypeName(TRegDataType pTipo);
+
 struct TRegValue {
   std::string Name;
   TRegDataType Type = TRegDataType::rdString;
