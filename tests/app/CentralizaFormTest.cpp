@@ -11,27 +11,14 @@
 #include "app/QtPlaceable.h"
 #include "util/UClassFuncoes.h"
 
+#include "QtOffscreen.h"
+
 namespace quenarde {
 namespace {
 
 using UClassFuncoes::TFuncoes;
 
-// A QApplication of its own for this suite when the program has none yet.
-class CentralizaForm : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int vArgc = 1;
-    static char vNome[] = "test_app";
-    static char* vArgv[] = {vNome, nullptr};
-    vProprio = std::make_unique<QApplication>(vArgc, vArgv);
-  }
-  static void TearDownTestSuite() { vProprio.reset(); }
-
-  static std::unique_ptr<QApplication> vProprio;
-};
-std::unique_ptr<QApplication> CentralizaForm::vProprio;
+class CentralizaForm : public test::QtOffscreenTest {};
 
 TEST_F(CentralizaForm, FormSobreOPrincipalEControleNoSeuForm) {
   QWidget vPrincipal;

@@ -17,26 +17,12 @@
 #include "support/FakeMessagePresenter.h"
 #include "util/UClassFuncoes.h"
 
+#include "QtOffscreen.h"
+
 namespace quenarde {
 namespace {
 
-// Uses the test program's QApplication when one exists; otherwise makes one
-// for this suite only, so that other suites can still create their own.
-class QtAdaptadoresTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int vArgc = 1;
-    static char vNome[] = "test_app";
-    static char* vArgv[] = {vNome, nullptr};
-    vProprio = std::make_unique<QApplication>(vArgc, vArgv);
-  }
-  static void TearDownTestSuite() { vProprio.reset(); }
-
-  static std::unique_ptr<QApplication> vProprio;
-};
-std::unique_ptr<QApplication> QtAdaptadoresTest::vProprio;
+class QtAdaptadoresTest : public test::QtOffscreenTest {};
 
 // A window with two tabs; the date field sits on the second one.
 struct TJanela {

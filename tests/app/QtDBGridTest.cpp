@@ -17,23 +17,15 @@
 #include "platform/Exceptions.h"
 #include "util/UClassFuncoes.h"
 
+#include "QtOffscreen.h"
+
 namespace quenarde {
 namespace {
 
 using CF = UClassFuncoes::TFuncoes;
 
-class QtDBGridTest : public ::testing::Test {
+class QtDBGridTest : public test::QtOffscreenTest {
  protected:
-  static void SetUpTestSuite() {
-    if (QApplication::instance() != nullptr) return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int vArgc = 1;
-    static char vNome[] = "test_app";
-    static char* vArgv[] = {vNome, nullptr};
-    vProprio = std::make_unique<QApplication>(vArgc, vArgv);
-  }
-  static void TearDownTestSuite() { vProprio.reset(); }
-
   void SetUp() override {
     vDados.AddFieldDef("MARCADOR", TFieldType::ftInteger);
     vDados.AddFieldDef("NOME", TFieldType::ftString);
@@ -45,13 +37,11 @@ class QtDBGridTest : public ::testing::Test {
 
   QString Marca(int pLinha) { return vGrade->Modelo().item(pLinha, 0)->text(); }
 
-  static std::unique_ptr<QApplication> vProprio;
   TDataSet vDados;
   QTableView vView;
   QCheckBox vTodos;
   std::unique_ptr<TQtDBGrid> vGrade;
 };
-std::unique_ptr<QApplication> QtDBGridTest::vProprio;
 
 TEST_F(QtDBGridTest, MarcaALinhaAtualEMarcaTodosSoQuandoTodasEstaoMarcadas) {
   TQtCheckBox vCheck(&vTodos);
