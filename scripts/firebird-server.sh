@@ -2,8 +2,8 @@
 # Starts or stops a private Firebird 3 server on 127.0.0.1 for the tests.
 #   firebird-server.sh start STATEDIR   -> prints "HOST PASSWORD" on stdout
 #   firebird-server.sh stop STATEDIR    -> stops only the server that start launched
-#   firebird-server.sh restart STATEDIR -> stops it and starts it again on the same port with the
-#                                          same password (tests of a server that goes away)
+#   firebird-server.sh restart STATEDIR -> kills it (SIGKILL) and starts it again on the same port
+#                                          with the same password (tests of a server that goes away)
 #
 # The server is private to STATEDIR: its own configuration root (FIREBIRD),
 # its own security database with a random SYSDBA password, its own lock folder
@@ -151,7 +151,17 @@ stop)
 restart)
   [ -f "$state/endpoint" ] || { echo "firebird-server: no server was started in $state" >&2; exit 1; }
   read -r port password <"$state/endpoint"
-  stop_server
+  # Abruptly, as a crash or a power cut would: a graceful stop may wait for its clients to
+  # finish, and then nothing of theirs is interrupted.
+  if [ -f "$state/server.pid" ]; then
+    kill -9 "$(cat "$state/server.pid")" 2>/dev/null || true
+    wait "$(cat "$state/server.pid")" 2>/dev/null || true
+    for _ in $(seq 1 100); do
+      port_busy "$port" || break
+      sleep 0.1
+    done
+    rm -f "$state/server.pid"
+  fi
   start_on "$port" "$password" || { echo "firebird-server: could not start again on $port" >&2; exit 1; }
   ;;
 *)
