@@ -161,6 +161,41 @@ class TProcesso {
   std::optional<int> vCodigo;
 };
 
+// An Xvfb of the test's own. -displayfd lets it pick a free display and tells the number once it
+// accepts clients. Stopped with SIGTERM so that it removes its lock file and socket: a killed
+// server leaves a stale lock that two servers starting at once may both take over, one of them
+// then serving a display whose socket belongs to the other.
+class TServidorXvfb {
+ public:
+  TServidorXvfb(const std::string& pPasta, const std::string& pTela)
+      : vSaida(pPasta + "/xvfb.out"),
+        vErro(pPasta + "/xvfb.err"),
+        vProcesso("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", pTela, "-nolisten", "tcp"},
+                  {}, vSaida, vErro) {
+    if (Aguarda([&] { return LeArquivo(vSaida).find('\n') != std::string::npos; },
+                std::chrono::seconds(20))) {
+      const std::string vNumero = LeArquivo(vSaida);
+      vDisplay = ":" + vNumero.substr(0, vNumero.find('\n'));
+    }
+  }
+  ~TServidorXvfb() {
+    vProcesso.Sinal(SIGTERM);
+    vProcesso.Espera(std::chrono::seconds(10));
+  }
+  TServidorXvfb(const TServidorXvfb&) = delete;
+  TServidorXvfb& operator=(const TServidorXvfb&) = delete;
+
+  // ":N", or empty when the server did not come up (then Erros() says why).
+  const std::string& Display() const { return vDisplay; }
+  std::string Erros() const { return LeArquivo(vErro); }
+
+ private:
+  std::string vSaida;
+  std::string vErro;
+  TProcesso vProcesso;
+  std::string vDisplay;
+};
+
 // Environment of a run without any display.
 inline std::map<std::string, std::optional<std::string>> SemDisplay() {
   return {{"DISPLAY", std::nullopt},

@@ -168,18 +168,9 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
   TInstalacaoPrograma vInstalacao("qnd_xvfb");
   vInstalacao.ApontaPara(vBanco);
 
-  // -displayfd: Xvfb picks a free display and writes its number once it accepts clients.
-  TProcesso vServidorX("/usr/bin/Xvfb",
-                       {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {},
-                       vInstalacao.Arquivo("xvfb.out"), vInstalacao.Arquivo("xvfb.err"));
-  ASSERT_TRUE(test::Aguarda(
-      [&] {
-        return test::LeArquivo(vInstalacao.Arquivo("xvfb.out")).find('\n') != std::string::npos;
-      },
-      20s))
-      << test::LeArquivo(vInstalacao.Arquivo("xvfb.err"));
-  std::string vNumero = test::LeArquivo(vInstalacao.Arquivo("xvfb.out"));
-  const std::string vDisplay = ":" + vNumero.substr(0, vNumero.find('\n'));
+  test::TServidorXvfb vServidorX(vInstalacao.Pasta(), "1280x1024x24");
+  ASSERT_FALSE(vServidorX.Display().empty()) << vServidorX.Erros();
+  const std::string vDisplay = vServidorX.Display();
 
   TProcesso vPrograma(
       vInstalacao.Executavel(), {},
@@ -189,10 +180,13 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
   ASSERT_TRUE(test::Aguarda(
       [&] {
         vJanela = ProcuraJanela(vInstalacao, vDisplay);
-        return vJanela.has_value();
+        // A program that died will never show its window: stop waiting.
+        return vJanela.has_value() || vPrograma.Espera(0ms).has_value();
       },
       60s))  // the first start of Qt on a loaded machine can be slow
       << test::LeArquivo(vInstalacao.Arquivo("err"));
+  ASSERT_TRUE(vJanela.has_value()) << "exit " << *vPrograma.Espera(0ms) << ": "
+                                   << test::LeArquivo(vInstalacao.Arquivo("err"));
   EXPECT_EQ(vJanela->Largura, 246);
   EXPECT_EQ(vJanela->Altura, 100);
 
@@ -207,8 +201,6 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
 
   vX.PedeFechamento(vJanela->Id);
   EXPECT_EQ(vPrograma.Espera(30s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
-  vServidorX.Sinal(SIGTERM);
-  vServidorX.Espera(10s);
 }
 
 }  // namespace

@@ -25,17 +25,9 @@ class X11WindowSystemTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb missing";
-    vServidor = std::make_unique<test::TProcesso>(
-        "/usr/bin/Xvfb",
-        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten",
-                                 "tcp"},
-        std::map<std::string, std::optional<std::string>>{}, vTemp.File("xvfb.out"),
-        vTemp.File("xvfb.err"));
-    ASSERT_TRUE(test::Aguarda(
-        [&] { return test::LeArquivo(vTemp.File("xvfb.out")).find('\n') != std::string::npos; },
-        20s));
-    const std::string vNumero = test::LeArquivo(vTemp.File("xvfb.out"));
-    vDisplay = ":" + vNumero.substr(0, vNumero.find('\n'));
+    vServidor = std::make_unique<test::TServidorXvfb>(vTemp.Path(), "640x480x24");
+    ASSERT_FALSE(vServidor->Display().empty()) << vServidor->Erros();
+    vDisplay = vServidor->Display();
     vX = XOpenDisplay(vDisplay.c_str());
     ASSERT_NE(vX, nullptr);
   }
@@ -56,7 +48,7 @@ class X11WindowSystemTest : public ::testing::Test {
   }
 
   test::TTempDir vTemp;
-  std::unique_ptr<test::TProcesso> vServidor;
+  std::unique_ptr<test::TServidorXvfb> vServidor;
   std::string vDisplay;
   Display* vX = nullptr;
 };
