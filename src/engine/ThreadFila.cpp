@@ -9,6 +9,7 @@
 #include "engine/ConexaoFila.h"
 #include "engine/ThreadFilaImpl.h"
 #include "infra/Util.LogArquivo.h"
+#include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -22,8 +23,11 @@ namespace {
 
 constexpr int LimitePorPar = 50;
 constexpr int CacheDeComandos = 32;
-// Each row runs inside this savepoint of its pair's transaction, so that a row
-// whose status cannot be written back is undone alone and stays pending.
+// The rows of a pair run inside this savepoint of the pair's transaction; their statuses are
+// written together at the end. When a status cannot be written, the batch is undone to here and
+// redone row by row, each row inside the second savepoint, so that the row whose status cannot be
+// written back is undone alone and stays pending.
+constexpr const char* SavepointLote = "QNV_LOTE";
 constexpr const char* SavepointRegistro = "QNV_REGISTRO";
 
 }  // namespace
@@ -136,14 +140,53 @@ void TThreadFila::TImpl::IntegraPar(const TPar& pPar, TResultadoPassagem& pResul
                                            pPar.Filial + ":" + pPar.Maquina);
     pResultado.RegistrosTrabalhados += vQuantidade;
     if (vQuantidade >= vLimitePorPar) pResultado.LoteCheio = true;
-    for (int i = 0; i < vPendencias->Count(); ++i) {
-      IntegraPendencia(*vPendencias->Retorna(i), pResultado);
-    }
+    IntegraLote(pPar, pResultado);
     GravaSincronizacao(pPar.Filial, pPar.Maquina);
   }
   ConfirmaTransacao();
   ExcluiArquivosConcluidos();
   vPendencias.reset();
+}
+
+void TThreadFila::TImpl::IntegraLote(const TPar& pPar, TResultadoPassagem& pResultado) {
+  TResultadoPassagem vLote;
+  vConexao->Savepoint(SavepointLote);
+  try {
+    IntegraLoteDeUmaVez(vLote);
+  } catch (const std::exception& E) {
+    LogArquivo().Erro(FonteThreadFila, std::string("Falha na atualização do lote na fila: ") +
+                                           E.what() + " Refazendo registro a registro.");
+    vConexao->RollbackToSavepoint(SavepointLote);
+    vPendenciasConcluidas.clear();
+    RetornaPendencias(pPar.Filial, pPar.Maquina);  // the rows as they were read
+    vLote = {};
+    for (int i = 0; i < vPendencias->Count(); ++i) {
+      IntegraPendencia(*vPendencias->Retorna(i), vLote);
+    }
+  }
+  vConexao->ReleaseSavepoint(SavepointLote);
+  pResultado.Integrados += vLote.Integrados;
+  pResultado.Falhados += vLote.Falhados;
+}
+
+// A failed row's status is written at once, as the row-by-row way does; the integrated rows'
+// statuses in one statement at the end (one round trip instead of one per row). Raises when a
+// status cannot be written.
+void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
+  TFilaintegofflineDAO vDAO(*vConexao);
+  std::vector<int> vIntegrados;
+  for (int i = 0; i < vPendencias->Count(); ++i) {
+    TFilaintegoffline& vRegistro = *vPendencias->Retorna(i);
+    IntegraRegistro(vRegistro, 0);
+    if (vRegistro.Status() == sfIntegrado) {
+      vIntegrados.push_back(vRegistro.Id());
+    } else {
+      vDAO.AtualizaStatus(vRegistro, " ID = :ID");
+      ++pLote.Falhados;
+    }
+  }
+  if (!vIntegrados.empty()) vDAO.AtualizaStatusIntegrados(vIntegrados, Now());
+  pLote.Integrados += static_cast<int>(vIntegrados.size());
 }
 
 void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
@@ -237,8 +280,7 @@ void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
   const std::string vPasta = DiretorioPrograma() + "FILA/";
   if (!DirectoryExists(vPasta)) return;
   for (const TFilaintegoffline* vRegistro : vConcluidas) {
-    const std::string vArquivo = vPasta + IntToStr(vRegistro->Id()) + ".json";
-    if (FileExists(vArquivo)) DeleteFile(vArquivo);
+    DeleteFile(vPasta + IntToStr(vRegistro->Id()) + ".json");  // one already gone is no fault
   }
 }
 

@@ -33,6 +33,8 @@ class TThreadFila::TImpl {
   // The pass.
   std::vector<TPar> RetornaPares();
   void IntegraPar(const TPar& pPar, TResultadoPassagem& pResultado);
+  void IntegraLote(const TPar& pPar, TResultadoPassagem& pResultado);
+  void IntegraLoteDeUmaVez(TResultadoPassagem& pLote);
   void IntegraPendencia(TFilaintegoffline& pRegistro, TResultadoPassagem& pResultado);
   int RetornaPendencias(const std::string& pFilial, const std::string& pMaquina);
   bool AtualizaStatusRegistro(TFilaintegoffline& pRegistro);
@@ -47,6 +49,7 @@ class TThreadFila::TImpl {
   // One row.
   void IntegraRegistro(TFilaintegoffline& pRegistro, int pTentativa);
   std::string CarregaScript(int pId);
+  const std::string& PastaFila();
   std::string LeComandoSQL(TColCampo& pCampos, int& pTamanhoColuna);
   void PreparaComando(const std::string& pSQL);
   void VinculaParametros(const TFilaintegoffline& pRegistro, TColCampo& pCampos,
@@ -77,6 +80,7 @@ class TThreadFila::TImpl {
   std::unique_ptr<TColFilaintegoffline> vPendencias;
   std::vector<TFilaintegoffline*> vPendenciasConcluidas;  // rows owned by vPendencias
   std::unique_ptr<TQuery> vQryExecute;
+  std::string vPastaFila;  // set by the first row of the pass
   int vLimitePorPar;
 };
 

@@ -104,6 +104,53 @@ bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoff
 
 namespace {
 
+// IDs per statement. The places a group does not fill stay NULL, so the text never changes and
+// the statement is prepared once per attachment.
+constexpr int IdsPorAtualizacao = 50;
+
+const std::string& ComandoStatusIntegrados() {
+  static const std::string vSQL = [] {
+    std::string vTexto =
+        "UPDATE FILAINTEGOFFLINE SET STATUS = :STATUS, DATA_EXECUCAO = :DATAEXECUCAO, "
+        "MSG_ERRO = :MSGERRO WHERE ID IN (";
+    for (int i = 0; i < IdsPorAtualizacao; ++i) {
+      vTexto += (i == 0 ? ":ID" : ", :ID") + std::to_string(i);
+    }
+    return vTexto + ")";
+  }();
+  return vSQL;
+}
+
+}  // namespace
+
+int TFilaintegofflineDAO::AtualizaStatusIntegrados(const std::vector<int>& pIds,
+                                                   TDateTime pDataExecucao) {
+  int vGravados = 0;
+  try {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL(ComandoStatusIntegrados());
+    for (std::size_t vInicio = 0; vInicio < pIds.size(); vInicio += IdsPorAtualizacao) {
+      vQry.ParamByName("STATUS").AsInteger(sfIntegrado);
+      vQry.ParamByName("DATAEXECUCAO").AsDateTime(pDataExecucao);
+      vQry.ParamByName("MSGERRO").AsDiagnostic("");
+      for (std::size_t i = 0; i < IdsPorAtualizacao; ++i) {
+        TParam& vParam = vQry.ParamByName("ID" + std::to_string(i));
+        if (vInicio + i < pIds.size()) {
+          vParam.AsInteger(pIds[vInicio + i]);
+        } else {
+          vParam.Clear();
+        }
+      }
+      vGravados += vQry.ExecSQL();
+    }
+  } catch (const std::exception& E) {
+    throw Exception(std::string("Falha ao atualizar status: ") + E.what());
+  }
+  return vGravados;
+}
+
+namespace {
+
 void DataOuNulo(TParam& pParam, TDateTime pValor) {
   if (pValor.Value == 0) {
     pParam.Clear();

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "persistence/UGenericDAO.h"
 #include "queue/UFilaintegoffline.h"
@@ -37,6 +38,10 @@ class TFilaintegofflineDAO : public TGenericDAO {
   // MSG_ERRO to the rows matching pCondicao (text appended after WHERE).
   // Exception "Falha ao atualizar status: <cause>".
   bool AtualizaStatus(const TFilaintegoffline& pFilaintegoffline, const std::string& pCondicao);
+  // Marks the rows pIds integrated in as few statements as possible: STATUS 1, DATA_EXECUCAO
+  // pDataExecucao, MSG_ERRO empty. Returns the number of rows written. Exception "Falha ao
+  // atualizar status: <cause>".
+  int AtualizaStatusIntegrados(const std::vector<int>& pIds, TDateTime pDataExecucao);
   // Inserts the complete row (date-times of 0 as NULL). Exception "Ocorreu um
   // erro ao tentar inserir os dados da fila de integração. Motivo: <cause>".
   bool InsereFila(const TFilaintegoffline& pFilaintegoffline);

@@ -120,6 +120,8 @@ TEST_F(ThreadFilaTest, FalhaAoGravarStatusDesfazORegistroEMantemSeuScript) {
   EXPECT_EQ(Valor("SELECT LIST(CODIGO) FROM CLIENTE"), "2");
   EXPECT_EQ(Status(vAceito), 1);
   EXPECT_FALSE(TemScript(vAceito));
+  // The batch's statuses failed together; redone row by row, only the refused row stays.
+  EXPECT_EQ(Ocorrencias("Falha na atualização do lote na fila: "), 1);
   EXPECT_EQ(Ocorrencias("Falha na atualização do registro na fila: "), 1);
 }
 

@@ -119,6 +119,24 @@ TEST_F(FilaDAOTest, AtualizaStatusWritesFailedAndIntegratedRows) {
   }
 }
 
+// More IDs than one statement takes, and IDs that are not in the table.
+TEST_F(FilaDAOTest, AtualizaStatusIntegradosMarksEveryGivenRow) {
+  std::vector<int> vIds;
+  for (int i = 1; i <= 120; ++i) {
+    vDao->InsereFila(Linha(i, "01", "CX1"));
+    if (i != 7) vIds.push_back(i);
+  }
+  vIds.push_back(999);
+  const TDateTime vAgora = EncodeDateTime(2024, 7, 8, 9, 10, 11, 0);
+  EXPECT_EQ(vDao->AtualizaStatusIntegrados(vIds, vAgora), 119);
+  EXPECT_EQ(Coluna(1, "STATUS"), "1");
+  EXPECT_EQ(Coluna(120, "STATUS"), "1");
+  EXPECT_EQ(Coluna(120, "MSG_ERRO"), "");
+  EXPECT_EQ(vDao->Retorna("ID = 51")->Data_execucao(), vAgora);
+  EXPECT_EQ(Coluna(7, "STATUS"), "0");
+  EXPECT_EQ(vDao->AtualizaStatusIntegrados({}, vAgora), 0);
+}
+
 TEST_F(FilaDAOTest, LimitedListTakesTheLowestIdsOrNone) {
   vConn->StartTransaction();
   for (int vId = 120; vId >= 1; --vId) vDao->InsereFila(Linha(vId, "01", "CX1"));
