@@ -79,14 +79,27 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
 std::string TThreadFila::TImpl::CarregaScript(int pId) {
   std::string vCaminho;
   try {
-    const std::string vPasta = DiretorioPrograma() + "FILA/";
-    if (!DirectoryExists(vPasta)) ForceDirectories(vPasta);
-    vCaminho = vPasta + IntToStr(pId) + ".json";
-    if (!FileExists(vCaminho)) throw Exception("Arquivo não encontrado.");
-    return ReadTextFile(vCaminho);
+    vCaminho = PastaFila() + IntToStr(pId) + ".json";
+    try {
+      return ReadTextFile(vCaminho);
+    } catch (const EFOpenError&) {
+      // Asked only when the read failed: a stat per row less.
+      if (!FileExists(vCaminho)) throw Exception("Arquivo não encontrado.");
+      throw;
+    }
   } catch (const std::exception& E) {
     throw Exception("Erro ao carregar arquivo de script: " + vCaminho + " Motivo: " + E.what());
   }
+}
+
+// The queue folder, created when missing; looked at once per pass, not once per row.
+const std::string& TThreadFila::TImpl::PastaFila() {
+  if (vPastaFila.empty()) {
+    const std::string vPasta = DiretorioPrograma() + "FILA/";
+    if (!DirectoryExists(vPasta)) ForceDirectories(vPasta);
+    vPastaFila = vPasta;
+  }
+  return vPastaFila;
 }
 
 // The first "SQLMORVANEOFFLINE" entry holds the statement; a deletion of cash

@@ -3,6 +3,10 @@
 #include "platform/Exceptions.h"
 #include "platform/Text.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +50,10 @@ struct TFileCloser {
 };
 using TFileHandle = std::unique_ptr<std::FILE, TFileCloser>;
 
+struct TFdCloser {
+  void operator()(const int* pFd) const { ::close(*pFd); }
+};
+
 void WriteAll(const std::string& Path, const std::string& Bytes, const char* Mode) {
   TFileHandle f(std::fopen(Path.c_str(), Mode));
   bool vOk = f != nullptr;
@@ -66,16 +74,29 @@ std::string DecodeText(const std::string& Bytes) {
   return AnsiToUtf8(Bytes);
 }
 
+// open, fstat, one read of the whole file, close: the queue engine reads a small file per row.
 std::string ReadBinaryFile(const std::string& Path) {
-  TFileHandle f(std::fopen(Path.c_str(), "rb"));
-  if (!f) throw EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(errno));
-  std::string vOut;
-  char vBuf[65536];
-  size_t n;
-  while ((n = std::fread(vBuf, 1, sizeof vBuf, f.get())) > 0) vOut.append(vBuf, n);
-  if (std::ferror(f.get())) {
-    throw EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(errno));
+  auto vFalha = [&] {
+    return EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(errno));
+  };
+  const int vArquivo = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (vArquivo < 0) throw vFalha();
+  const std::unique_ptr<const int, TFdCloser> vFecha(&vArquivo);
+  struct stat vInfo {};
+  if (::fstat(vArquivo, &vInfo) != 0) throw vFalha();
+  // One byte more than the size, so that a file that grew meanwhile is read on to its end.
+  std::string vOut(static_cast<size_t>(vInfo.st_size > 0 ? vInfo.st_size : 0) + 1, '\0');
+  size_t vLidos = 0;
+  for (;;) {
+    if (vLidos == vOut.size()) vOut.resize(vOut.size() * 2);
+    const ssize_t n = ::read(vArquivo, vOut.data() + vLidos, vOut.size() - vLidos);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw vFalha();
+    if (n == 0) break;
+    vLidos += static_cast<size_t>(n);
+    if (vLidos < vOut.size() && S_ISREG(vInfo.st_mode)) break;  // a short read of a file: its end
   }
+  vOut.resize(vLidos);
   return vOut;
 }
 

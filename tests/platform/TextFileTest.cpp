@@ -65,6 +65,13 @@ TEST_F(TextFileOnDiskTest, WriteThenReadKeepsTheBytes) {
   EXPECT_EQ(ReadBinaryFile(PathOf("x.bin")), vBytes + "z");
   WriteBinaryFile(PathOf("t.txt"), Utf8ToCp1252("configuração"));
   EXPECT_EQ(ReadTextFile(PathOf("t.txt")), "configuração");
+  WriteBinaryFile(PathOf("vazio"), "");
+  EXPECT_EQ(ReadBinaryFile(PathOf("vazio")), "");
+  const std::string vGrande(200000, 'x');  // several reads' worth
+  WriteBinaryFile(PathOf("grande"), vGrande);
+  EXPECT_EQ(ReadBinaryFile(PathOf("grande")), vGrande);
+  // A file whose size says nothing (procfs gives 0) is read to its end all the same.
+  EXPECT_NE(ReadBinaryFile("/proc/self/status").find("Name:"), std::string::npos);
 }
 
 TEST_F(TextFileOnDiskTest, FailuresNameTheFile) {
