@@ -1,7 +1,9 @@
 #include "infra/Util.LogArquivo.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -57,6 +59,8 @@ const std::string& ThreadAtual() {
   }();
   return vTexto;
 }
+
+constexpr std::chrono::milliseconds IntervaloColeta{2};
 
 bool GravaTudo(int pArquivo, const std::string& pBytes) {
   std::size_t vFeito = 0;
@@ -179,10 +183,13 @@ void TLogArquivo::EscreveLog(const TObjectName& pObj, const std::string& pTexto,
 
 std::string TLogArquivo::MontaLinha(const TObjectName& pObj, const std::string& pTexto,
                                     TTipoLog pTipo, TDateTime pMomento) const {
-  const std::string vLinha = FormataMomento(pMomento) + " " + VersaoPrograma() + " " +
-                             ThreadAtual() + " " + PalavraNivel(pTipo) + " : [" +
-                             ColunaOrigem(pObj) + "] " + pTexto;
-  return Utf8ToCp1252Lenient(vLinha) + "\r\n";
+  std::string vLinha;
+  vLinha.reserve(64 + pTexto.size());
+  vLinha.append(FormataMomento(pMomento)).append(" ").append(VersaoPrograma()).append(" ");
+  vLinha.append(ThreadAtual()).append(" ").append(PalavraNivel(pTipo)).append(" : [");
+  vLinha.append(ColunaOrigem(pObj)).append("] ").append(pTexto);
+  vLinha = Utf8ToCp1252Lenient(vLinha);
+  return vLinha.append("\r\n");
 }
 
 void TLogArquivo::Enfileira(TEntrada pEntrada) {
@@ -210,6 +217,13 @@ void TLogArquivo::Escritor() {
   for (;;) {
     vTemTrabalho.wait(vGuarda, [&] { return !vFila.empty() || vEncerrando; });
     if (vFila.empty()) return;  // closing, and everything is written
+    if (!vEncerrando) {
+      // A busy caller logs a line every few microseconds: gathering them for a moment turns a
+      // wake-up and a file append per line into one per burst.
+      vGuarda.unlock();
+      std::this_thread::sleep_for(IntervaloColeta);
+      vGuarda.lock();
+    }
     vLote.clear();
     vLote.swap(vFila);
     vGuarda.unlock();

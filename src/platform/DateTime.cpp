@@ -3,6 +3,7 @@
 #include "platform/Exceptions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -65,6 +66,12 @@ std::mutex& ClockMutex() {
 TClock& ClockSlot() {
   static TClock vClock;
   return vClock;
+}
+
+// Whether a clock is set: Now() takes neither the lock nor a copy of the function when none is.
+std::atomic<bool>& ClockSet() {
+  static std::atomic<bool> vSet{false};
+  return vSet;
 }
 
 }  // namespace
@@ -244,10 +251,12 @@ TDateTime SystemNow() {
 
 void SetClock(TClock pClock) {
   std::lock_guard vLock(ClockMutex());
+  ClockSet().store(static_cast<bool>(pClock));
   ClockSlot() = std::move(pClock);
 }
 
 TDateTime Now() {
+  if (!ClockSet().load(std::memory_order_acquire)) return SystemNow();
   TClock vClock;
   {
     std::lock_guard vLock(ClockMutex());

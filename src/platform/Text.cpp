@@ -340,6 +340,11 @@ std::string Utf8ToCp1252Lenient(const std::string& Text) {
   vOut.reserve(Text.size());
   size_t vSize;
   for (size_t i = 0; i < Text.size(); i += vSize) {
+    if (static_cast<unsigned char>(Text[i]) < 0x80) {  // ASCII is the same in both
+      vOut += Text[i];
+      vSize = 1;
+      continue;
+    }
     const int b = Cp1252ByteOf(DecodeAt(Text, i, vSize));
     vOut += b < 0 ? '?' : static_cast<char>(b);
   }
