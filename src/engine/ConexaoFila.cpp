@@ -1,6 +1,8 @@
 #include "engine/ConexaoFila.h"
 
 #include "db/Connection.h"
+#include "engine/ExclusaoScripts.h"
+#include "engine/LeituraAntecipada.h"
 #include "queue/RotinasComunsOffline.h"
 
 namespace quenarde {
@@ -10,7 +12,7 @@ namespace {
 constexpr int CacheDeComandos = 32;
 }  // namespace
 
-TConexaoFila::TConexaoFila() = default;
+TConexaoFila::TConexaoFila() : vExclusao(std::make_unique<TExclusaoScripts>()) {}
 
 TConexaoFila::~TConexaoFila() { Descarta(); }
 
@@ -25,6 +27,8 @@ TConnection& TConexaoFila::Abre() {
 }
 
 void TConexaoFila::Descarta() noexcept {
+  vTemPares = false;
+  vLeituras.clear();
   if (!vConexao) return;
   vConexao->Close();
   vConexao.reset();
@@ -35,5 +39,42 @@ bool TConexaoFila::ExpurgoDevido(bool pLoteCheio) const {
 }
 
 void TConexaoFila::ExpurgoFeito() { vUltimoExpurgo = std::chrono::steady_clock::now(); }
+
+const std::vector<TParFila>* TConexaoFila::Pares() const {
+  if (!vTemPares || std::chrono::steady_clock::now() - vLeituraPares >= IntervaloExpurgo) {
+    return nullptr;
+  }
+  return &vPares;
+}
+
+void TConexaoFila::GuardaPares(const std::vector<TParFila>& pPares, bool pLoteCheio) {
+  vTemPares = pLoteCheio;
+  if (!pLoteCheio || &pPares == &vPares) return;  // nothing to keep, or kept already
+  vPares = pPares;
+  vLeituraPares = std::chrono::steady_clock::now();
+}
+
+namespace {
+std::string ChavePar(const TParFila& pPar) { return pPar.Filial + "|" + pPar.Maquina; }
+}  // namespace
+
+void TConexaoFila::GuardaLeitura(const TParFila& pPar,
+                                 std::unique_ptr<TLeituraAntecipada> pLeitura) {
+  vLeituras[ChavePar(pPar)] = std::move(pLeitura);
+}
+
+std::unique_ptr<TLeituraAntecipada> TConexaoFila::TomaLeitura(const TParFila& pPar) {
+  const auto vItem = vLeituras.find(ChavePar(pPar));
+  if (vItem == vLeituras.end()) return nullptr;
+  std::unique_ptr<TLeituraAntecipada> vLeitura = std::move(vItem->second);
+  vLeituras.erase(vItem);
+  return vLeitura;
+}
+
+void TConexaoFila::ExcluiScripts(std::vector<std::string> pArquivos) {
+  vExclusao->Exclui(std::move(pArquivos));
+}
+
+void TConexaoFila::AguardaExclusoes() { vExclusao->Aguarda(); }
 
 }  // namespace quenarde

@@ -1,18 +1,30 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quenarde {
 
 class TConnection;
+class TExclusaoScripts;
+class TLeituraAntecipada;
+
+// A branch/machine pair of IGFMAQUINA, trimmed.
+struct TParFila {
+  std::string Filial;
+  std::string Maquina;
+};
 
 // The worker's attachment kept from one pass to the next by whoever drives the passes (the
 // scheduler, the drain loop), so that a backlog is not paid one attach per 50 rows. One pass at a
 // time uses it; the driver hands it over between passes (not thread-safe by itself).
 class TConexaoFila {
  public:
-  // Seconds between purges of finished rows while full batches follow one another.
+  // Seconds between purges of finished rows, and between readings of the pair list, while full
+  // batches follow one another.
   static constexpr std::chrono::seconds IntervaloExpurgo{60};
 
   TConexaoFila();
@@ -32,9 +44,30 @@ class TConexaoFila {
   bool ExpurgoDevido(bool pLoteCheio) const;
   void ExpurgoFeito();
 
+  // The pair list a pass read, for the passes that follow it back to back: kept while a backlog
+  // drains (pLoteCheio) and for at most IntervaloExpurgo; a pass that ends the backlog, or one
+  // that fails, makes the next one read IGFMAQUINA again.
+  const std::vector<TParFila>* Pares() const;
+  void GuardaPares(const std::vector<TParFila>& pPares, bool pLoteCheio);
+
+  // The scripts of a pair's next batch, read while the pair's commit runs; the next pass takes
+  // them for that pair (nullptr when there are none).
+  void GuardaLeitura(const TParFila& pPar, std::unique_ptr<TLeituraAntecipada> pLeitura);
+  std::unique_ptr<TLeituraAntecipada> TomaLeitura(const TParFila& pPar);
+
+  // Script files of committed rows, deleted on a thread of their own (all of them before the
+  // destructor returns).
+  void ExcluiScripts(std::vector<std::string> pArquivos);
+  void AguardaExclusoes();
+
  private:
+  std::unique_ptr<TExclusaoScripts> vExclusao;
+  std::map<std::string, std::unique_ptr<TLeituraAntecipada>> vLeituras;  // by "branch|machine"
   std::unique_ptr<TConnection> vConexao;
   std::chrono::steady_clock::time_point vUltimoExpurgo{};
+  std::vector<TParFila> vPares;
+  bool vTemPares = false;
+  std::chrono::steady_clock::time_point vLeituraPares{};
 };
 
 }  // namespace quenarde

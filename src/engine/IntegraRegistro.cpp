@@ -5,6 +5,7 @@
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "engine/LeituraAntecipada.h"
 #include "engine/ThreadFilaImpl.h"
 #include "infra/Util.Criptografia.h"
 #include "infra/Util.LogArquivo.h"
@@ -59,7 +60,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
                                            ", Filial: " + pRegistro.Codempresa() + ", Máquina: " +
                                            pRegistro.Maquina() + ", Tabela: " + pRegistro.Tabela());
     if (!vQryExecute) vQryExecute = std::make_unique<TQuery>(*vConexao);
-    std::unique_ptr<TColCampo> vCampos = LeScript(CarregaScript(pRegistro.Id()), pRegistro.Id());
+    std::unique_ptr<TColCampo> vCampos = CarregaCampos(pRegistro.Id());
     int vTamanhoColuna = 0;
     PreparaComando(LeComandoSQL(*vCampos, vTamanhoColuna));
     VinculaParametros(pRegistro, *vCampos, vTamanhoColuna, vNomes, vValores);
@@ -76,10 +77,21 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   }
 }
 
-std::string TThreadFila::TImpl::CarregaScript(int pId) {
-  std::string vCaminho;
+// The row's entries: the ones read ahead when the batch's reader has them, otherwise read now.
+std::unique_ptr<TColCampo> TThreadFila::TImpl::CarregaCampos(int pId) {
+  if (vLeituraAntecipada) {
+    if (std::unique_ptr<TColCampo> vCampos = vLeituraAntecipada->Campos(pId)) return vCampos;
+  }
+  return LeCamposScript(PastaFila(), pId);
+}
+
+std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId) {
+  return LeScript(CarregaScript(pPasta, pId), pId);
+}
+
+std::string CarregaScript(const std::string& pPasta, int pId) {
+  const std::string vCaminho = pPasta + IntToStr(pId) + ".json";
   try {
-    vCaminho = PastaFila() + IntToStr(pId) + ".json";
     try {
       return ReadTextFile(vCaminho);
     } catch (const EFOpenError&) {

@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "engine/ConexaoFila.h"
+#include "engine/LeituraAntecipada.h"
 #include "engine/ThreadFilaImpl.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/DateTime.h"
@@ -86,9 +87,11 @@ TThreadFila::TImpl::~TImpl() { LiberaRecursos(); }
 void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
   LogArquivo().Info(FonteThreadFila, "Iniciando Thread de Integração da Fila");
   try {
-    const std::vector<TPar> vPares = RetornaPares();
+    const std::vector<TParFila>* vGuardados = vMantida ? vMantida->Pares() : nullptr;
+    const std::vector<TParFila> vLidos = vGuardados ? std::vector<TParFila>{} : RetornaPares();
+    const std::vector<TParFila>& vPares = vGuardados ? *vGuardados : vLidos;
     if (!vPares.empty()) {
-      for (const TPar& vPar : vPares) IntegraPar(vPar, pResultado);
+      for (const TParFila& vPar : vPares) IntegraPar(vPar, pResultado);
       if (DeveExpurgar(pResultado.LoteCheio)) {
         IniciaTransacao();
         ExcluiRegistrosSincronizados();
@@ -96,6 +99,7 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
         if (vMantida) vMantida->ExpurgoFeito();
       }
     }
+    if (vMantida) vMantida->GuardaPares(vPares, pResultado.LoteCheio);
   } catch (const std::exception& E) {
     CancelaAposFalhaCritica();
     LogArquivo().Erro(FonteThreadFila, std::string("FALHA CRITICA: ") + E.what());
@@ -115,8 +119,8 @@ bool TThreadFila::TImpl::DeveExpurgar(bool pLoteCheio) const {
 
 // The pairs are read whole before the first pair's transaction starts, in the
 // order the database gives them.
-std::vector<TThreadFila::TImpl::TPar> TThreadFila::TImpl::RetornaPares() {
-  std::vector<TPar> vPares;
+std::vector<TParFila> TThreadFila::TImpl::RetornaPares() {
+  std::vector<TParFila> vPares;
   TQuery vQry(*vConexao);
   vQry.SetSQL(" SELECT MAQUINA, MAQUINAECF FROM IGFMAQUINA ");
   vQry.Open();
@@ -129,7 +133,7 @@ std::vector<TThreadFila::TImpl::TPar> TThreadFila::TImpl::RetornaPares() {
   return vPares;
 }
 
-void TThreadFila::TImpl::IntegraPar(const TPar& pPar, TResultadoPassagem& pResultado) {
+void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pResultado) {
   IniciaTransacao();
   LogArquivo().Info(FonteThreadFila, "Verificando registros na fila para Filial/Maquina: " +
                                          pPar.Filial + ":" + pPar.Maquina);
@@ -142,18 +146,28 @@ void TThreadFila::TImpl::IntegraPar(const TPar& pPar, TResultadoPassagem& pResul
     if (vQuantidade >= vLimitePorPar) pResultado.LoteCheio = true;
     IntegraLote(pPar, pResultado);
     GravaSincronizacao(pPar.Filial, pPar.Maquina);
+    if (vMantida && vQuantidade >= vLimitePorPar) AntecipaProximoLote(pPar);
   }
   ConfirmaTransacao();
   ExcluiArquivosConcluidos();
   vPendencias.reset();
 }
 
-void TThreadFila::TImpl::IntegraLote(const TPar& pPar, TResultadoPassagem& pResultado) {
+void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& pResultado) {
   TResultadoPassagem vLote;
   vConexao->Savepoint(SavepointLote);
   try {
+    std::vector<int> vIds;
+    for (int i = 0; i < vPendencias->Count(); ++i) vIds.push_back(vPendencias->Retorna(i)->Id());
+    vLeituraAntecipada = vMantida ? vMantida->TomaLeitura(pPar) : nullptr;
+    if (!vLeituraAntecipada || vLeituraAntecipada->Ids() != vIds) {
+      vLeituraAntecipada =
+          std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript);
+    }
     IntegraLoteDeUmaVez(vLote);
+    vLeituraAntecipada.reset();
   } catch (const std::exception& E) {
+    vLeituraAntecipada.reset();
     LogArquivo().Erro(FonteThreadFila, std::string("Falha na atualização do lote na fila: ") +
                                            E.what() + " Refazendo registro a registro.");
     vConexao->RollbackToSavepoint(SavepointLote);
@@ -167,6 +181,28 @@ void TThreadFila::TImpl::IntegraLote(const TPar& pPar, TResultadoPassagem& pResu
   vConexao->ReleaseSavepoint(SavepointLote);
   pResultado.Integrados += vLote.Integrados;
   pResultado.Falhados += vLote.Falhados;
+}
+
+// A backlog's next pass takes this pair's next rows: their scripts are read while this
+// transaction commits. Only a hint: that pass reads its rows as always and uses what was read
+// only when they are the same rows.
+void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
+  try {
+    TQuery vQry(*vConexao);
+    vQry.SetSQL("SELECT FIRST " + IntToStr(vLimitePorPar) +
+                " ID FROM FILAINTEGOFFLINE WHERE CODEMPRESA = :FILIAL AND MAQUINA = :MAQUINA "
+                "AND STATUS = 0 ORDER BY ID");
+    vQry.ParamByName("FILIAL").AsString(pPar.Filial);
+    vQry.ParamByName("MAQUINA").AsString(pPar.Maquina);
+    std::vector<int> vIds;
+    for (vQry.Open(); !vQry.Eof(); vQry.Next()) vIds.push_back(vQry.Fields(0).AsInteger());
+    vQry.Close();
+    if (vIds.empty()) return;
+    vMantida->GuardaLeitura(pPar, std::make_unique<TLeituraAntecipada>(
+                                      PastaFila(), std::move(vIds), &LeCamposScript));
+  } catch (const std::exception& E) {
+    LogArquivo().Debug(FonteThreadFila, std::string("Leitura antecipada: ") + E.what());
+  }
 }
 
 // A failed row's status is written at once, as the row-by-row way does; the integrated rows'
@@ -278,13 +314,20 @@ void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
   // The list refers to this pair's rows, freed right after: it is emptied on every path.
   const std::vector<TFilaintegoffline*> vConcluidas = std::exchange(vPendenciasConcluidas, {});
   const std::string vPasta = DiretorioPrograma() + "FILA/";
-  if (!DirectoryExists(vPasta)) return;
+  if (vConcluidas.empty() || !DirectoryExists(vPasta)) return;
+  std::vector<std::string> vArquivos;
   for (const TFilaintegoffline* vRegistro : vConcluidas) {
-    DeleteFile(vPasta + IntToStr(vRegistro->Id()) + ".json");  // one already gone is no fault
+    vArquivos.push_back(vPasta + IntToStr(vRegistro->Id()) + ".json");
   }
+  if (vMantida) {
+    vMantida->ExcluiScripts(std::move(vArquivos));  // while the next rows run
+    return;
+  }
+  for (const std::string& vArquivo : vArquivos) DeleteFile(vArquivo);  // one gone is no fault
 }
 
 void TThreadFila::TImpl::LiberaRecursos() {
+  vLeituraAntecipada.reset();
   if (vQryExecute) {
     vQryExecute->Close();
     vQryExecute.reset();

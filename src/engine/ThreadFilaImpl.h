@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ConexaoFila.h"
 #include "engine/ThreadFila.h"
 #include "platform/Exceptions.h"
 
@@ -13,6 +14,7 @@ namespace quenarde {
 
 class TCampo;
 class TColCampo;
+class TLeituraAntecipada;
 
 class TThreadFila::TImpl {
  public:
@@ -25,16 +27,12 @@ class TThreadFila::TImpl {
   void Execute(TResultadoPassagem& pResultado);
 
  private:
-  struct TPar {
-    std::string Filial;
-    std::string Maquina;
-  };
-
   // The pass.
-  std::vector<TPar> RetornaPares();
-  void IntegraPar(const TPar& pPar, TResultadoPassagem& pResultado);
-  void IntegraLote(const TPar& pPar, TResultadoPassagem& pResultado);
+  std::vector<TParFila> RetornaPares();
+  void IntegraPar(const TParFila& pPar, TResultadoPassagem& pResultado);
+  void IntegraLote(const TParFila& pPar, TResultadoPassagem& pResultado);
   void IntegraLoteDeUmaVez(TResultadoPassagem& pLote);
+  void AntecipaProximoLote(const TParFila& pPar);
   void IntegraPendencia(TFilaintegoffline& pRegistro, TResultadoPassagem& pResultado);
   int RetornaPendencias(const std::string& pFilial, const std::string& pMaquina);
   bool AtualizaStatusRegistro(TFilaintegoffline& pRegistro);
@@ -48,7 +46,7 @@ class TThreadFila::TImpl {
 
   // One row.
   void IntegraRegistro(TFilaintegoffline& pRegistro, int pTentativa);
-  std::string CarregaScript(int pId);
+  std::unique_ptr<TColCampo> CarregaCampos(int pId);
   const std::string& PastaFila();
   std::string LeComandoSQL(TColCampo& pCampos, int& pTamanhoColuna);
   void PreparaComando(const std::string& pSQL);
@@ -80,9 +78,15 @@ class TThreadFila::TImpl {
   std::unique_ptr<TColFilaintegoffline> vPendencias;
   std::vector<TFilaintegoffline*> vPendenciasConcluidas;  // rows owned by vPendencias
   std::unique_ptr<TQuery> vQryExecute;
-  std::string vPastaFila;  // set by the first row of the pass
+  std::unique_ptr<TLeituraAntecipada> vLeituraAntecipada;  // the current batch's scripts
+  std::string vPastaFila;  // the queue folder, looked at once per pass
   int vLimitePorPar;
 };
+
+// A script file: its text ("Erro ao carregar arquivo de script: ..." when it cannot be read), and
+// its entries. Free of the worker's state: the read-ahead thread runs them too.
+std::string CarregaScript(const std::string& pPasta, int pId);
+std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId);
 
 // Source column of the worker's log lines.
 inline constexpr const char* FonteThreadFila = "TThreadFila";

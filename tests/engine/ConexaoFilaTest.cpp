@@ -2,6 +2,7 @@
 
 #include "engine/ConexaoFila.h"
 #include "engine/EngineFixture.h"
+#include "platform/TextFile.h"
 
 namespace quenarde::test {
 namespace {
@@ -21,11 +22,14 @@ class ConexaoFilaTest : public EngineTest {
     vQry.Open();
     return vQry.Fields(0).AsInteger();
   }
-  void EnfileiraClientes(int pDe, int pAte) {
+  std::vector<int> EnfileiraClientes(int pDe, int pAte, const std::string& pFilial = "01",
+                                     const std::string& pMaquina = "CX1") {
+    std::vector<int> vIds;
     for (int i = pDe; i <= pAte; ++i) {
-      Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')",
-                {{"C", "I", std::to_string(i)}});
+      vIds.push_back(Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')",
+                               {{"C", "I", std::to_string(i)}}, pFilial, pMaquina));
     }
+    return vIds;
   }
 
   TConexaoFila vMantida;
@@ -65,6 +69,37 @@ TEST_F(ConexaoFilaTest, ConexaoPerdidaEDescartadaEAProximaPassagemReconecta) {
   EXPECT_NE(IdDaConexaoMantida(), vPerdida);
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 3);
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
+}
+
+// A full batch's pass reads the next batch's scripts while it commits. What the next pass runs is
+// still each row's file: one that could not be read then is read again when its row runs.
+TEST_F(ConexaoFilaTest, ScriptsDoLoteSeguinteLidosAntesEOQueFalhouELidoDeNovo) {
+  const std::vector<int> vIds = EnfileiraClientes(1, 25);
+  const std::string vArquivo = vInstalacao.ArquivoFila(vIds[14]);
+  const std::string vScript = ReadBinaryFile(vArquivo);
+  DeleteFile(vArquivo);
+  EXPECT_EQ(PassagemMantida(10).Integrados, 10);
+  WriteBinaryFile(vArquivo, vScript);  // back before its row runs
+
+  EXPECT_EQ(PassagemMantida(10).Integrados, 10);
+  EXPECT_EQ(Status(vIds[14]), 1);
+  EXPECT_EQ(PassagemMantida(10).Integrados, 5);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 25);
+  vMantida.AguardaExclusoes();
+  for (const int vId : vIds) EXPECT_FALSE(TemScript(vId)) << vId;
+}
+
+// While a backlog drains, passes reuse the pair list they read; a pair added meanwhile is served
+// once the backlog ends.
+TEST_F(ConexaoFilaTest, ParNovoEntraQuandoOBacklogTermina) {
+  EnfileiraClientes(1, 15);
+  EXPECT_TRUE(PassagemMantida(10).LoteCheio);
+  Par("02", "CX2");
+  const int vDoNovo = EnfileiraClientes(100, 100, "02", "CX2").front();
+  EXPECT_FALSE(PassagemMantida(10).LoteCheio);  // the last 5 of the first pair
+  EXPECT_EQ(Status(vDoNovo), 0);
+  EXPECT_EQ(PassagemMantida(10).Integrados, 1);
+  EXPECT_EQ(Status(vDoNovo), 1);
 }
 
 }  // namespace
