@@ -1,5 +1,7 @@
 // Throughput of the queue engine against the floor of the same work done
-// directly through the db layer. Usage: EngineBench [ROWS [servidor]]  (default 5000, embedded)
+// directly through the db layer.
+// Usage: EngineBench [ROWS [servidor]]   (default 5000, embedded)
+//        EngineBench tabela-grande [FINISHED]   (default 300000)
 //
 // For one pair and for four pairs: queue ROWS rows (inserts and updates of
 // PRODUTO, each with its script file), drain them as "quenarde --esvaziar" does
@@ -7,7 +9,15 @@
 // same statements plus the status update through one prepared statement each,
 // 50 rows per transaction. "servidor": the databases live on the server named by
 // QUENARDE_TEST_FB_HOST / QUENARDE_TEST_FB_PASSWORD (bench/engine-bench.sh starts one).
+// The databases have forced writes on, as a store's has; QUENARDE_TEST_FORCED_WRITES=0 turns
+// them off.
+//
+// "tabela-grande": the cost of a pass as the queue table grows. FINISHED integrated rows already
+// in FILAINTEGOFFLINE, then 2000 rows of one pair drained, and passes that find nothing pending
+// (what the scheduler runs every 5 seconds once the queue is empty), without any index on the
+// queue table and with the ones "quenarde-admin indices --criar" creates.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -86,16 +96,21 @@ bool vServidor = false;
 
 TTempDatabase NovoBanco() { return vServidor ? TTempDatabase::OnServer() : TTempDatabase(); }
 
-double Motor(int pLinhas, int pPares) {
-  TTempDatabase vBanco = NovoBanco();
-  TInstalacao vInstalacao(vBanco);
-  auto vConexao = vBanco.Connect();
+struct TDreno {
+  double LinhasPorSegundo = 0;
+  double MsPorPassagemVazia = 0;
+};
+
+// Queues pLinhas rows over pPares pairs, drains them as "quenarde --esvaziar" does, then runs
+// passes that find nothing.
+TDreno Drena(TInstalacao& pInstalacao, TConnection& pConexao, int pLinhas, int pPares) {
+  TConnection* vConexao = &pConexao;
   for (int p = 1; p <= pPares; ++p) {
     vConexao->ExecuteDirect("INSERT INTO IGFMAQUINA VALUES ('0" + std::to_string(p) + "', 'CX" +
                             std::to_string(p) + "')");
   }
   std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
-  Enfileira(*vConexao, vInstalacao, vCarga);
+  Enfileira(*vConexao, pInstalacao, vCarga);
   const auto vInicio = TRelogio::now();
   int vIntegrados = 0;
   TConexaoFila vMantida;
@@ -107,7 +122,58 @@ double Motor(int pLinhas, int pPares) {
   }
   const double vSegundos = std::chrono::duration<double>(TRelogio::now() - vInicio).count();
   if (vIntegrados != pLinhas) std::fprintf(stderr, "integrados %d de %d\n", vIntegrados, pLinhas);
-  return pLinhas / vSegundos;
+  constexpr int PassagensVazias = 20;
+  const auto vInicioVazias = TRelogio::now();
+  for (int i = 0; i < PassagensVazias; ++i) {
+    TThreadFila vThread(vMantida, 50);
+    vThread.Execute();
+  }
+  const double vMsVazias =
+      std::chrono::duration<double, std::milli>(TRelogio::now() - vInicioVazias).count();
+  return {pLinhas / vSegundos, vMsVazias / PassagensVazias};
+}
+
+double Motor(int pLinhas, int pPares) {
+  TTempDatabase vBanco = NovoBanco();
+  TInstalacao vInstalacao(vBanco);
+  auto vConexao = vBanco.Connect();
+  return Drena(vInstalacao, *vConexao, pLinhas, pPares).LinhasPorSegundo;
+}
+
+// Integrated rows of long ago, as a queue table holds them after months without a purge.
+void PreencheConcluidos(TConnection& pConexao, int pQuantidade) {
+  pConexao.StartTransaction();
+  pConexao.ExecuteDirect(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(pQuantidade) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+      "TABELA, DATA_INCLUSAO, DATA_EXECUCAO) VALUES (1, '01', 'CX1', 'I', 1, 'PRODUTO', "
+      "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP); I = I + 1; END END");
+  pConexao.Commit();
+}
+
+void TabelaGrande(int pConcluidos) {
+  constexpr int Linhas = 2000;
+  std::printf("tabela-grande: %d registros concluídos, %d a integrar (1 par)\n", pConcluidos,
+              Linhas);
+  std::printf("%-22s %12s %18s\n", "índices", "motor l/s", "passagem vazia ms");
+  for (const bool vComIndices : {false, true}) {
+    TTempDatabase vBanco = NovoBanco();
+    TInstalacao vInstalacao(vBanco);
+    auto vConexao = vBanco.Connect();
+    vConexao->ExecuteDirect("DROP INDEX IX_FILA_PAR");
+    vConexao->ExecuteDirect("DROP INDEX IX_FILA_STATUS");
+    if (vComIndices) {  // the ones "quenarde-admin indices --criar" creates
+      vConexao->ExecuteDirect(
+          "CREATE INDEX IX_FILAINTEGOFFLINE_PAR ON FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS)");
+      vConexao->ExecuteDirect("CREATE INDEX IX_FILAINTEGOFFLINE_STATUS ON FILAINTEGOFFLINE (STATUS)");
+      vConexao->ExecuteDirect(
+          "CREATE INDEX IX_FILAINTEGOFFLINE_EXECUCAO ON FILAINTEGOFFLINE (DATA_EXECUCAO)");
+    }
+    PreencheConcluidos(*vConexao, pConcluidos);
+    const TDreno vDreno = Drena(vInstalacao, *vConexao, Linhas, 1);
+    std::printf("%-22s %12.0f %18.1f\n", vComIndices ? "recomendados" : "nenhum",
+                vDreno.LinhasPorSegundo, vDreno.MsPorPassagemVazia);
+  }
 }
 
 // The same statements and status updates, each prepared once, 50 rows per transaction.
@@ -152,17 +218,36 @@ double Piso(int pLinhas, int pPares) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int vLinhas = argc > 1 ? std::atoi(argv[1]) : 5000;
+  const bool vTabelaGrande = argc > 1 && std::string(argv[1]) == "tabela-grande";
+  const int vLinhas = argc > 1 && !vTabelaGrande ? std::atoi(argv[1]) : 5000;
   vServidor = argc > 2 && std::string(argv[2]) == "servidor";
+  setenv("QUENARDE_TEST_FORCED_WRITES", "1", 0);  // unless the caller chose
+  const bool vEscritaForcada = std::string(std::getenv("QUENARDE_TEST_FORCED_WRITES")) == "1";
   RegistraClassesFila();
   if (std::getenv("SEM_LOG")) LogArquivo().LogAtivo(false);
   LogArquivo();  // the log beside the benchmark, not in the temporary installations
-  std::printf("%s, %d linhas\n", vServidor ? "servidor" : "embarcado", vLinhas);
-  std::printf("%-8s %12s %12s %12s\n", "pares", "motor l/s", "piso l/s", "motor/piso");
+  if (vTabelaGrande) {
+    TabelaGrande(argc > 2 ? std::atoi(argv[2]) : 300000);
+    LogArquivo().Flush();
+    return 0;
+  }
+  std::printf("%s, %d linhas, forced writes %s\n", vServidor ? "servidor" : "embarcado", vLinhas,
+              vEscritaForcada ? "on" : "off");
+  // Engine and floor alternate, so that a change in the machine's load touches both; the median
+  // of the rounds is shown, with the range of the ratio.
+  constexpr int Rodadas = 3;
+  std::printf("%-8s %12s %12s %12s %14s\n", "pares", "motor l/s", "piso l/s", "motor/piso",
+              "faixa");
   for (const int vPares : {1, 4}) {
-    const double vMotor = Motor(vLinhas, vPares);
-    const double vPiso = Piso(vLinhas, vPares);
-    std::printf("%-8d %12.0f %12.0f %12.2f\n", vPares, vMotor, vPiso, vMotor / vPiso);
+    std::vector<double> vMotor, vPiso, vRazao;
+    for (int r = 0; r < Rodadas; ++r) {
+      vMotor.push_back(Motor(vLinhas, vPares));
+      vPiso.push_back(Piso(vLinhas, vPares));
+      vRazao.push_back(vMotor.back() / vPiso.back());
+    }
+    for (std::vector<double>* v : {&vMotor, &vPiso, &vRazao}) std::sort(v->begin(), v->end());
+    std::printf("%-8d %12.0f %12.0f %12.2f %7.2f–%.2f\n", vPares, vMotor[Rodadas / 2],
+                vPiso[Rodadas / 2], vRazao[Rodadas / 2], vRazao.front(), vRazao.back());
   }
   LogArquivo().Flush();
   return 0;

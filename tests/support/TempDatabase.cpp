@@ -160,7 +160,8 @@ std::unique_ptr<TConnection> TTempDatabase::Connect() const {
 }
 
 void TTempDatabase::Build(const std::vector<std::string>& ExtraScripts) {
-  TConnection::CreateDatabase(Params(), 8192, false);
+  // Forced writes off keeps the tests fast; a benchmark may ask for a store's setting.
+  TConnection::CreateDatabase(Params(), 8192, Env("QUENARDE_TEST_FORCED_WRITES") == "1");
   RunScript("schema.sql");
   for (const auto& vScript : ExtraScripts) RunScript(vScript);
 }
