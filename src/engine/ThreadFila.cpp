@@ -146,7 +146,6 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
     if (vQuantidade >= vLimitePorPar) pResultado.LoteCheio = true;
     IntegraLote(pPar, pResultado);
     GravaSincronizacao(pPar.Filial, pPar.Maquina);
-    if (vMantida && vQuantidade >= vLimitePorPar) AntecipaProximoLote(pPar);
   }
   ConfirmaTransacao();
   ExcluiArquivosConcluidos();
@@ -164,6 +163,7 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
       vLeituraAntecipada =
           std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript);
     }
+    if (vMantida && vPendencias->Count() >= vLimitePorPar) AntecipaProximoLote(pPar);
     IntegraLoteDeUmaVez(vLote);
     vLeituraAntecipada.reset();
   } catch (const std::exception& E) {
@@ -183,13 +183,13 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
   pResultado.Falhados += vLote.Falhados;
 }
 
-// A backlog's next pass takes this pair's next rows: their scripts are read while this
-// transaction commits. Only a hint: that pass reads its rows as always and uses what was read
-// only when they are the same rows.
+// A backlog's next pass takes this pair's next rows, the ones after this batch: their scripts are
+// read while this batch runs and commits. Only a hint: that pass reads its rows as always and uses
+// what was read only when they are the same rows.
 void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
   try {
     TQuery vQry(*vConexao);
-    vQry.SetSQL("SELECT FIRST " + IntToStr(vLimitePorPar) +
+    vQry.SetSQL("SELECT FIRST " + IntToStr(vLimitePorPar) + " SKIP " + IntToStr(vLimitePorPar) +
                 " ID FROM FILAINTEGOFFLINE WHERE CODEMPRESA = :FILIAL AND MAQUINA = :MAQUINA "
                 "AND STATUS = 0 ORDER BY ID");
     vQry.ParamByName("FILIAL").AsString(pPar.Filial);
