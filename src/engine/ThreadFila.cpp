@@ -189,11 +189,14 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
 void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
   try {
     TQuery vQry(*vConexao);
-    vQry.SetSQL("SELECT FIRST " + IntToStr(vLimitePorPar) + " SKIP " + IntToStr(vLimitePorPar) +
+    // From the batch's last ID: with a key on ID, the walk in ID order starts there instead of
+    // at the first finished row.
+    vQry.SetSQL("SELECT FIRST " + IntToStr(vLimitePorPar) +
                 " ID FROM FILAINTEGOFFLINE WHERE CODEMPRESA = :FILIAL AND MAQUINA = :MAQUINA "
-                "AND STATUS = 0 ORDER BY ID");
+                "AND STATUS = 0 AND ID > :ULTIMO ORDER BY ID");
     vQry.ParamByName("FILIAL").AsString(pPar.Filial);
     vQry.ParamByName("MAQUINA").AsString(pPar.Maquina);
+    vQry.ParamByName("ULTIMO").AsInteger(vPendencias->Retorna(vPendencias->Count() - 1)->Id());
     std::vector<int> vIds;
     for (vQry.Open(); !vQry.Eof(); vQry.Next()) vIds.push_back(vQry.Fields(0).AsInteger());
     vQry.Close();
