@@ -50,8 +50,8 @@ class TConexaoFila {
   const std::vector<TParFila>* Pares() const;
   void GuardaPares(const std::vector<TParFila>& pPares, bool pLoteCheio);
 
-  // The scripts of a pair's next batch, read while the pair's commit runs; the next pass takes
-  // them for that pair (nullptr when there are none).
+  // The scripts of a pair's next batch, read while the pair's current batch runs and commits;
+  // the next pass takes them for that pair (nullptr when there are none).
   void GuardaLeitura(const TParFila& pPar, std::unique_ptr<TLeituraAntecipada> pLeitura);
   std::unique_ptr<TLeituraAntecipada> TomaLeitura(const TParFila& pPar);
 
