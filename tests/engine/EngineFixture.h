@@ -28,7 +28,7 @@ class EngineTest : public ::testing::Test {
   EngineTest() : vInstalacao(vBanco), vConexao(vBanco.Connect()) {
     RegistraClassesFila();
     LogArquivo().Flush();
-    vInicioLog = TamanhoLog();
+    vInicioLog = TamanhoDoLog();
   }
 
   TResultadoPassagem Passagem() {
@@ -70,13 +70,7 @@ class EngineTest : public ::testing::Test {
   bool TemScript(int pId) { return FileExists(vInstalacao.ArquivoFila(pId)); }
 
   // Log text written since the test began (UTF-8).
-  std::string Log() {
-    LogArquivo().Flush();
-    const std::string vBytes = FileExists(LogArquivo().NomeLog())
-                                   ? ReadBinaryFile(LogArquivo().NomeLog())
-                                   : std::string();
-    return Cp1252ToUtf8(vBytes.substr(std::min(vInicioLog, vBytes.size())));
-  }
+  std::string Log() { return LogDesde(vInicioLog); }
   int Ocorrencias(const std::string& pTexto) {
     const std::string vLog = Log();
     int vTotal = 0;
@@ -94,11 +88,7 @@ class EngineTest : public ::testing::Test {
   std::unique_ptr<TConnection> vConexao;
 
  private:
-  std::size_t TamanhoLog() {
-    const std::string vNome = LogArquivo().NomeLog();
-    return FileExists(vNome) ? ReadBinaryFile(vNome).size() : 0;
-  }
-  std::size_t vInicioLog = 0;
+  std::uintmax_t vInicioLog = 0;
 };
 
 }  // namespace quenarde::test

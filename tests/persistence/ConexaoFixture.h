@@ -31,7 +31,7 @@ class ConexaoFixture : public ::testing::Test {
     ::setenv("QUENARDE_REGISTRO_USUARIO", vRegistro.File("usuario").c_str(), 1);
     ::unsetenv("QUENARDE_SENHA_PADRAO");
     LogArquivo().Flush();
-    vInicioLog = TamanhoLog();
+    vInicioLog = test::TamanhoDoLog();
   }
   void TearDown() override {
     OverrideExeDir("");
@@ -56,31 +56,9 @@ class ConexaoFixture : public ::testing::Test {
   }
 
   // Log lines written since SetUp, from the level word on (a text with line
-  // breaks gives several lines).
+  // breaks gives several lines), the source column without its padding.
   std::vector<std::string> LinhasDoLog() const {
-    LogArquivo().Flush();
-    std::ifstream vArquivo(LogArquivo().NomeLog(), std::ios::binary);
-    vArquivo.seekg(static_cast<std::streamoff>(vInicioLog));
-    std::stringstream vConteudo;
-    vConteudo << vArquivo.rdbuf();
-    const std::string vTexto = Cp1252ToUtf8(vConteudo.str());
-    std::vector<std::string> vLinhas;
-    std::size_t vInicio = 0;
-    for (std::size_t vFim; (vFim = vTexto.find("\r\n", vInicio)) != std::string::npos;
-         vInicio = vFim + 2) {
-      std::string vLinha = vTexto.substr(vInicio, vFim - vInicio);
-      // The source column is padded: "[TConexao    ]" reads "[TConexao]".
-      const std::size_t vFecha = vLinha.find(']');
-      if (vLinha.find(" : [") != std::string::npos && vFecha != std::string::npos) {
-        std::size_t vFimNome = vFecha;
-        while (vFimNome > 0 && vLinha[vFimNome - 1] == ' ') --vFimNome;
-        vLinha.erase(vFimNome, vFecha - vFimNome);
-      }
-      const std::size_t vNivel = vLinha.find(" : [");
-      vLinhas.push_back(vNivel == std::string::npos || vNivel < 6 ? vLinha
-                                                                  : vLinha.substr(vNivel - 6));
-    }
-    return vLinhas;
+    return test::LinhasDoLogDesde(vInicioLog, true);
   }
   std::string TodoOLog() const {
     std::string vTudo;
@@ -92,12 +70,6 @@ class ConexaoFixture : public ::testing::Test {
   test::TTempDir vRegistro{"quenarde-conexao-reg"};
 
  private:
-  std::uintmax_t TamanhoLog() const {
-    std::error_code vErro;
-    const std::uintmax_t vTamanho = std::filesystem::file_size(LogArquivo().NomeLog(), vErro);
-    return vErro ? 0 : vTamanho;
-  }
-
   std::uintmax_t vInicioLog = 0;
 };
 

@@ -38,7 +38,7 @@ class AbreConexaoFixture : public ::testing::Test {
   void SetUp() override {
     OverrideExeDir(vPasta.Path());
     LogArquivo().Flush();
-    vInicioLog = TamanhoLog();
+    vInicioLog = test::TamanhoDoLog();
   }
   void TearDown() override { OverrideExeDir(""); }
 
@@ -54,23 +54,7 @@ class AbreConexaoFixture : public ::testing::Test {
 
   // Log lines written since SetUp, as UTF-8, without date/version/thread.
   std::vector<std::string> LinhasDoLog() const {
-    LogArquivo().Flush();
-    std::ifstream vArquivo(LogArquivo().NomeLog(), std::ios::binary);
-    vArquivo.seekg(static_cast<std::streamoff>(vInicioLog));
-    std::stringstream vConteudo;
-    vConteudo << vArquivo.rdbuf();
-    const std::string vTexto = Cp1252ToUtf8(vConteudo.str());
-    std::vector<std::string> vLinhas;
-    std::size_t vInicio = 0;
-    for (std::size_t vFim; (vFim = vTexto.find("\r\n", vInicio)) != std::string::npos;
-         vInicio = vFim + 2) {
-      const std::string vLinha = vTexto.substr(vInicio, vFim - vInicio);
-      const std::size_t vNivel = vLinha.find(" : [");
-      vLinhas.push_back(vNivel == std::string::npos || vNivel < 6
-                            ? vLinha
-                            : vLinha.substr(vNivel - 6));  // from the level word on
-    }
-    return vLinhas;
+    return test::LinhasDoLogDesde(vInicioLog, false);
   }
 
   // Runs AbreConexao on a fresh connection and returns the raised message.
@@ -90,12 +74,6 @@ class AbreConexaoFixture : public ::testing::Test {
   test::TTempDir vPasta{"quenarde-abreconexao"};
 
  private:
-  std::uintmax_t TamanhoLog() const {
-    std::error_code vErro;
-    const std::uintmax_t vTamanho = std::filesystem::file_size(LogArquivo().NomeLog(), vErro);
-    return vErro ? 0 : vTamanho;
-  }
-
   std::uintmax_t vInicioLog = 0;
 };
 
