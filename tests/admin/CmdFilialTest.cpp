@@ -50,13 +50,7 @@ class CmdFilialTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { vDb.reset(); }
 
-  void SetUp() override {
-    std::filesystem::create_directories(vPasta.Caminho() / "registro");
-    ::setenv("QUENARDE_REGISTRO_MAQUINA", (vPasta.Caminho() / "registro").c_str(), 1);
-    const TConnectionParams vParams = vDb->Params();
-    testadmin::GravaCaminhoIni(vPasta.Caminho(), vParams.Database, vParams.UserName,
-                               vParams.Password);
-  }
+  void SetUp() override { testadmin::PreparaInstalacao(vPasta.Caminho(), vDb->Params()); }
   void TearDown() override { ::unsetenv("QUENARDE_REGISTRO_MAQUINA"); }
 
   TResultado Filial(std::vector<std::string> pArgs) {

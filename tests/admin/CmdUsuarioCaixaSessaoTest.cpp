@@ -23,13 +23,7 @@ class CmdUsuarioCaixaSessaoTest : public ::testing::Test {
   }
   static void TearDownTestSuite() { vDb.reset(); }
 
-  void SetUp() override {
-    std::filesystem::create_directories(vPasta.Caminho() / "registro");
-    ::setenv("QUENARDE_REGISTRO_MAQUINA", (vPasta.Caminho() / "registro").c_str(), 1);
-    const TConnectionParams vParams = vDb->Params();
-    testadmin::GravaCaminhoIni(vPasta.Caminho(), vParams.Database, vParams.UserName,
-                               vParams.Password);
-  }
+  void SetUp() override { testadmin::PreparaInstalacao(vPasta.Caminho(), vDb->Params()); }
   void TearDown() override { ::unsetenv("QUENARDE_REGISTRO_MAQUINA"); }
 
   TResultado Admin(std::vector<std::string> pArgs) {

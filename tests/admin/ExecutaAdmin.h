@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "db/Connection.h"
 #include "infra/Util.Criptografia.h"
 
 extern char** environ;
@@ -73,6 +74,16 @@ inline void GravaCaminhoIni(const std::filesystem::path& pPasta, const std::stri
   std::ofstream(pPasta / "caminho.ini") << "[DATABASEESTOQUE]\r\nCAMINHO=" << pCaminho
                                         << "\r\nUSUARIO=" << c.encriptaString(pUsuario, 0)
                                         << "\r\nSENHA=" << c.encriptaString(pSenha, 0) << "\r\n";
+}
+
+// An installation folder for the database of pParams: its caminho.ini, and an empty machine hive
+// of its own (QUENARDE_REGISTRO_MAQUINA, for the caller to unset) so that nothing of this
+// machine's registry is read.
+inline void PreparaInstalacao(const std::filesystem::path& pPasta,
+                              const TConnectionParams& pParams) {
+  std::filesystem::create_directories(pPasta / "registro");
+  ::setenv("QUENARDE_REGISTRO_MAQUINA", (pPasta / "registro").c_str(), 1);
+  GravaCaminhoIni(pPasta, pParams.Database, pParams.UserName, pParams.Password);
 }
 
 // A private temporary folder, removed with the object.
