@@ -12,6 +12,7 @@
 #include "infra/Util.Criptografia.h"
 #include "infra/Util.LogArquivo.h"
 #include "persistence/Util.Conexao.h"
+#include "platform/Exceptions.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "support/LogDoTeste.h"
@@ -45,6 +46,15 @@ class ConexaoFixture : public ::testing::Test {
   }
   static std::string Cifra(const std::string& pTexto) {
     return TCriptografia::get().encriptaString(pTexto, 0);
+  }
+  // What getConn raises ("" when it raises nothing).
+  static std::string FalhaDeGetConn(TConexao& pConexao) {
+    try {
+      pConexao.getConn();
+    } catch (const Exception& E) {
+      return E.what();
+    }
+    return "";
   }
   // Empties the installation folder and the registry between cases.
   void Limpa() const {

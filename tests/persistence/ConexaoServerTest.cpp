@@ -66,12 +66,7 @@ TEST_F(ConexaoServerTest, SenhaRecusadaDaAMensagemSemASenha) {
   Grava("caminho.ini", "[DATABASEESTOQUE]\r\nCaminho=" + Caminho() + "\r\nUsuario=" +
                            Cifra("SYSDBA") + "\r\nSenha=" + Cifra("errada-9137") + "\r\n");
   TConexao c;
-  std::string vMensagem;
-  try {
-    c.getConn();
-  } catch (const Exception& E) {
-    vMensagem = E.what();
-  }
+  const std::string vMensagem = FalhaDeGetConn(c);
   EXPECT_EQ(vMensagem.rfind(kPrefixoErroComunicacao, 0), 0u) << vMensagem;
   EXPECT_NE(vMensagem.find("password"), std::string::npos) << vMensagem;
   EXPECT_EQ(vMensagem.find("errada-9137"), std::string::npos);

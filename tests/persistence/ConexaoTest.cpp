@@ -179,12 +179,7 @@ TEST_F(ConexaoTest, BancoInalcancavelDaAMensagemENaoGuardaConexaoMeioAberta) {
   Grava("caminho.ini", "[DATABASEESTOQUE]\r\nCaminho=" + Inexistente() + "\r\nUsuario=" +
                            Cifra("SYSDBA") + "\r\nSenha=" + Cifra("segredo-77") + "\r\n");
   TConexao c;
-  std::string vMensagem;
-  try {
-    c.getConn();
-  } catch (const Exception& E) {
-    vMensagem = E.what();
-  }
+  const std::string vMensagem = FalhaDeGetConn(c);
   ASSERT_EQ(vMensagem.rfind(kPrefixoErroComunicacao, 0), 0u) << vMensagem;
   EXPECT_GT(vMensagem.size(), kPrefixoErroComunicacao.size());
   EXPECT_THROW(c.getConn(), Exception);  // tries again, fails again
