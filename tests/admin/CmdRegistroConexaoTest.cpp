@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "ExecutaAdmin.h"
+#include "support/RegistroDoTeste.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
 
@@ -15,20 +16,12 @@ using testadmin::TResultado;
 // The registry's machine hive and an installation folder of the test.
 class CmdRegistroConexaoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("QUENARDE_REGISTRO_MAQUINA", vRegistro.Path().c_str(), 1);
-    ::setenv("QUENARDE_REGISTRO_USUARIO", vRegistro.File("usuario").c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("QUENARDE_REGISTRO_MAQUINA");
-    ::unsetenv("QUENARDE_REGISTRO_USUARIO");
-  }
   TResultado Admin(const std::vector<std::string>& pArgs) const {
     return ExecutaAdmin(pArgs, vSaidas.Path());
   }
   TResultado Conexao() const { return Admin({"conexao", "--dir", vPasta.Path()}); }
 
-  TTempDir vRegistro{"quenarde-admin-reg"};
+  test::TRegistroDoTeste vRegistro;
   TTempDir vPasta{"quenarde-admin-conexao"};
   TTempDir vSaidas;
 };
@@ -39,8 +32,8 @@ TEST_F(CmdRegistroConexaoTest, GravaLeListaEApaga) {
   r = Admin({"registro", "ler", "Morvane", "CaminhoBD"});
   EXPECT_EQ(r.Codigo, 0) << r.Erro;
   EXPECT_EQ(r.Saida, "/x/loja.fdb\n");
-  EXPECT_TRUE(
-      std::filesystem::exists(vRegistro.Path() + "/SOFTWARE/QNV Informatica/Morvane/valores.reg"));
+  EXPECT_TRUE(std::filesystem::exists(vRegistro.Maquina() +
+                                      "/SOFTWARE/QNV Informatica/Morvane/valores.reg"));
 
   EXPECT_EQ(Admin({"registro", "gravar", "HKCU\\Software\\X", "N", "numero", "-7"}).Codigo, 0);
   EXPECT_EQ(Admin({"registro", "gravar", "HKCU\\Software\\X", "B", "binario", "00 ff"}).Codigo, 0);
@@ -85,7 +78,7 @@ TEST_F(CmdRegistroConexaoTest, ArgumentosRuinsECaminhoRecusado) {
   EXPECT_EQ(r.Codigo, 1);
   EXPECT_EQ(r.Erro,
             "A chave \"SOFTWARE\\QNV Informatica\\..\\..\\fora\" não pôde ser criada/aberta.\n");
-  EXPECT_FALSE(std::filesystem::exists(vRegistro.Path() + "/fora"));
+  EXPECT_FALSE(std::filesystem::exists(vRegistro.Maquina() + "/fora"));
 }
 
 TEST_F(CmdRegistroConexaoTest, ConexaoPorCaminhoIniEmQualquerCaixa) {
@@ -109,7 +102,7 @@ TEST_F(CmdRegistroConexaoTest, ConexaoSoComAChaveDoRegistro) {
   TResultado r = Admin({"conexao", "gravar-registro", vBanco.Path(), "BOB", "segredo-2"});
   ASSERT_EQ(r.Codigo, 0) << r.Erro;
   const std::string vValores =
-      testadmin::LeTudo(vRegistro.Path() + "/SOFTWARE/QNV Informatica/Morvane/valores.reg");
+      testadmin::LeTudo(vRegistro.Maquina() + "/SOFTWARE/QNV Informatica/Morvane/valores.reg");
   EXPECT_EQ(vValores.find("segredo-2"), std::string::npos) << vValores;
   EXPECT_NE(vValores.find("\"CaminhoBD\" = texto:\"" + vBanco.Path() + "\""), std::string::npos);
 

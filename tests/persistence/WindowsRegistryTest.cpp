@@ -7,22 +7,13 @@
 #include <functional>
 #include <string>
 
-#include "support/TempDir.h"
+#include "support/RegistroDoTeste.h"
 
 namespace quenarde {
 namespace {
 
 class WindowsRegistryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("QUENARDE_REGISTRO_MAQUINA", vMaquina.Path().c_str(), 1);
-    ::setenv("QUENARDE_REGISTRO_USUARIO", vUsuario.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("QUENARDE_REGISTRO_MAQUINA");
-    ::unsetenv("QUENARDE_REGISTRO_USUARIO");
-  }
-
   static std::string Mensagem(const std::function<void()>& pAcao) {
     try {
       pAcao();
@@ -32,8 +23,7 @@ class WindowsRegistryTest : public ::testing::Test {
     return "(nada levantado)";
   }
 
-  test::TTempDir vMaquina{"quenarde-wreg-m"};
-  test::TTempDir vUsuario{"quenarde-wreg-u"};
+  test::TRegistroDoTeste vRegistro;
   const TWindowsRegistryUtil& r = TWindowsRegistryUtil::get();
 };
 
@@ -103,8 +93,9 @@ TEST_F(WindowsRegistryTest, AsCincoFormasNomeiamAMesmaChave) {
   EXPECT_TRUE(r.KeyExists(HKEY_LOCAL_MACHINE, vRamo + "\\Morvane"));
   EXPECT_TRUE(r.KeyExists(vRamo, "Morvane"));
   EXPECT_TRUE(r.KeyExists("Morvane"));
-  EXPECT_TRUE(std::filesystem::is_directory(vMaquina.Path() + "/SOFTWARE/QNV Informatica/Morvane"));
-  EXPECT_TRUE(std::filesystem::is_empty(vUsuario.Path()));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(vRegistro.Maquina() + "/SOFTWARE/QNV Informatica/Morvane"));
+  EXPECT_TRUE(std::filesystem::is_empty(vRegistro.Usuario()));
 
   r.WriteString(HKEY_CURRENT_USER, "Software\\X", "Usuario", "u");
   EXPECT_EQ(r.ReadString(HKEY_CURRENT_USER, "Software", "X", "Usuario"), "u");

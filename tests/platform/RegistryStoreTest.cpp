@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
+#include "support/RegistroDoTeste.h"
 
 namespace quenarde {
 namespace {
@@ -20,21 +20,11 @@ namespace {
 // Both hives in folders of the test; the variables are restored afterwards.
 class RegistryStoreTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ::setenv("QUENARDE_REGISTRO_MAQUINA", vMaquina.Path().c_str(), 1);
-    ::setenv("QUENARDE_REGISTRO_USUARIO", vUsuario.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    ::unsetenv("QUENARDE_REGISTRO_MAQUINA");
-    ::unsetenv("QUENARDE_REGISTRO_USUARIO");
-  }
-
   static TRegValue Texto(const std::string& pNome, const std::string& pTexto) {
     return TRegValue{pNome, TRegDataType::rdString, pTexto, 0, {}};
   }
 
-  test::TTempDir vMaquina{"quenarde-reg-m"};
-  test::TTempDir vUsuario{"quenarde-reg-u"};
+  test::TRegistroDoTeste vRegistro;
   TRegistryStore vStore{HKEY_LOCAL_MACHINE};
 };
 
@@ -100,7 +90,8 @@ TEST_F(RegistryStoreTest, NomesIgnoramCaixaEGuardamAPrimeiraGrafia) {
   EXPECT_TRUE(vStore.KeyExists("\\Software\\\\QNV Informatica\\Morvane\\"));
   vStore.CreateKey("SOFTWARE\\QNV INFORMATICA\\Outra");  // reuses the existing folders
   EXPECT_EQ(vStore.SubKeys("software"), std::vector<std::string>{"QNV Informatica"});
-  EXPECT_TRUE(std::filesystem::is_directory(vMaquina.Path() + "/Software/QNV Informatica/Outra"));
+  EXPECT_TRUE(
+      std::filesystem::is_directory(vRegistro.Maquina() + "/Software/QNV Informatica/Outra"));
 
   vStore.WriteValue("software\\qnv informatica\\morvane", Texto("CaminhoBD", "/a.fdb"));
   vStore.WriteValue("SOFTWARE\\QNV Informatica\\Morvane", Texto("CAMINHOBD", "/b.fdb"));
@@ -119,7 +110,7 @@ TEST_F(RegistryStoreTest, NomesIgnoramCaixaEGuardamAPrimeiraGrafia) {
 }
 
 TEST_F(RegistryStoreTest, CaminhoQueSairiaDaColmeiaERecusado) {
-  const std::string vFora = vMaquina.Path() + "-fora";
+  const std::string vFora = vRegistro.Maquina() + "-fora";
   const std::string vRecusados[] = {
       "..",
       "a\\..\\..\\x",
@@ -139,7 +130,7 @@ TEST_F(RegistryStoreTest, CaminhoQueSairiaDaColmeiaERecusado) {
     EXPECT_FALSE(vStore.DeleteKey(vChave));
   }
   EXPECT_FALSE(std::filesystem::exists(vFora));
-  EXPECT_TRUE(std::filesystem::is_empty(vMaquina.Path()));
+  EXPECT_TRUE(std::filesystem::is_empty(vRegistro.Maquina()));
 }
 
 TEST_F(RegistryStoreTest, ChaveInexistenteLevantaNaLeituraENaEscrita) {
@@ -154,7 +145,7 @@ TEST_F(RegistryStoreTest, ColmeiasSaoPastasSeparadas) {
   vDoUsuario.CreateKey("Software\\X");
   vDoUsuario.WriteValue("Software\\X", Texto("v", "usuario"));
   EXPECT_FALSE(vStore.KeyExists("Software\\X"));
-  EXPECT_TRUE(std::filesystem::exists(vUsuario.Path() + "/Software/X/valores.reg"));
+  EXPECT_TRUE(std::filesystem::exists(vRegistro.Usuario() + "/Software/X/valores.reg"));
 
   ::unsetenv("QUENARDE_REGISTRO_USUARIO");
   ::setenv("XDG_CONFIG_HOME", "/cfg", 1);
@@ -169,7 +160,7 @@ TEST_F(RegistryStoreTest, ColmeiasSaoPastasSeparadas) {
 TEST_F(RegistryStoreTest, SobraDeGravacaoInterrompidaNaoAtrapalha) {
   vStore.CreateKey("K");
   vStore.WriteValue("K", Texto("a", "1"));
-  std::ofstream(vMaquina.Path() + "/K/.valores.reg.Xy12Zw") << "\"a\" = texto:\"meio-escr";
+  std::ofstream(vRegistro.Maquina() + "/K/.valores.reg.Xy12Zw") << "\"a\" = texto:\"meio-escr";
   vStore.WriteValue("K", Texto("b", "2"));
   const std::vector<TRegValue> vValores = vStore.Values("K");
   ASSERT_EQ(vValores.size(), 2u);
