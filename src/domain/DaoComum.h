@@ -1,7 +1,10 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
+
+#include "platform/Exceptions.h"
 
 namespace quenarde {
 
@@ -27,6 +30,17 @@ int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
 // Exception "Nenhum banco de dados configurado para a conexão." when no
 // source names a database.
 TConnection& ConexaoCompartilhada();
+
+// Runs pOperacao for a business object; any failure becomes a plain Exception pPrefixo + its
+// message.
+template <class F>
+auto Protege(const std::string& pPrefixo, F pOperacao) -> decltype(pOperacao()) {
+  try {
+    return pOperacao();
+  } catch (const std::exception& E) {
+    throw Exception(pPrefixo + E.what());
+  }
+}
 
 // Boolean columns hold integers: exactly 1 is true, anything else (NULL too) false.
 bool LeBooleano(const TField& pField);

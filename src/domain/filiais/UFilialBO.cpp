@@ -14,15 +14,7 @@ namespace quenarde {
 
 namespace {
 
-// Runs pOperacao; any failure becomes a plain Exception pPrefixo + message.
-template <class F>
-auto Protege(const std::string& pPrefixo, F pOperacao) -> decltype(pOperacao()) {
-  try {
-    return pOperacao();
-  } catch (const std::exception& E) {
-    throw Exception(pPrefixo + E.what());
-  }
-}
+using dao::Protege;
 
 const TFiliais& Exige(const TFiliais* pFilial) {
   if (!pFilial) throw EArgumentException("Filial não informada.");
