@@ -2,14 +2,34 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "persistence/Util.Conexao.h"
 #include "support/TempDatabase.h"
 
 namespace quenarde::test {
+
+// Points the process-wide TConexao, which the business objects use, at pBanco.
+inline void ApontaTConexao(const TTempDatabase& pBanco) {
+  const TConnectionParams vParams = pBanco.Params();
+  TConexao::getInstance().DefineParametrosConexaoTemp(vParams.Database, vParams.UserName,
+                                                      vParams.Password);
+}
+
+// The message pOperacao raises, or "<sem erro>".
+inline std::string Erro(const std::function<void()>& pOperacao) {
+  try {
+    pOperacao();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+  return "<sem erro>";
+}
 
 // One database per suite made from the library schema, optionally without the
 // optional columns; every test gets its own connection and empties the

@@ -15,14 +15,7 @@
 namespace quenarde {
 namespace {
 
-std::string Erro(const std::function<void()>& pOperacao) {
-  try {
-    pOperacao();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "<sem erro>";
-}
+using test::Erro;
 
 template <bool SemOpcionais>
 class TUsuariosTest : public test::TBibliotecaTest<SemOpcionais> {
@@ -30,9 +23,7 @@ class TUsuariosTest : public test::TBibliotecaTest<SemOpcionais> {
   using Base = test::TBibliotecaTest<SemOpcionais>;
   void SetUp() override {
     Base::SetUp();
-    const TConnectionParams vParams = Base::vDb->Params();
-    TConexao::getInstance().DefineParametrosConexaoTemp(vParams.Database, vParams.UserName,
-                                                        vParams.Password);
+    test::ApontaTConexao(*Base::vDb);
   }
   void TearDown() override {
     TConexao::getInstance().Destroy();

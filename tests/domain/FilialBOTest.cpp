@@ -11,15 +11,15 @@
 namespace quenarde {
 namespace {
 
+using test::Erro;
+
 // The business object reaches the database through the shared TConexao,
 // pointed here at the suite's database.
 class FilialBOTest : public test::TBibliotecaTest<false> {
  protected:
   void SetUp() override {
     TBibliotecaTest::SetUp();
-    const TConnectionParams vParams = vDb->Params();
-    TConexao::getInstance().DefineParametrosConexaoTemp(vParams.Database, vParams.UserName,
-                                                        vParams.Password);
+    test::ApontaTConexao(*vDb);
   }
   void TearDown() override {
     SetClock({});
@@ -34,14 +34,6 @@ class FilialBOTest : public test::TBibliotecaTest<false> {
     vFilial.SetRegimetributario(pRegime);
     vFilial.SetExcesso_Sublimite_Rec_Bruta(pExcesso);
     ASSERT_TRUE(TFiliaisDao(*vConn).FInsere(vFilial));
-  }
-  static std::string Erro(const std::function<void()>& pOperacao) {
-    try {
-      pOperacao();
-    } catch (const Exception& E) {
-      return E.what();
-    }
-    return "<sem erro>";
   }
 
   const TFilialBO& vBO = TFilialBO::getInstancia();

@@ -20,14 +20,7 @@
 namespace quenarde {
 namespace {
 
-std::string Erro(const std::function<void()>& pOperacao) {
-  try {
-    pOperacao();
-  } catch (const std::exception& E) {
-    return E.what();
-  }
-  return "<sem erro>";
-}
+using test::Erro;
 
 std::string Formularios(const TColNivelAcesso& pNiveis) {
   std::string v;
@@ -130,9 +123,7 @@ class SessaoComBancoTest : public test::TBibliotecaTest<false> {
  protected:
   void SetUp() override {
     TBibliotecaTest::SetUp();
-    const TConnectionParams vParams = vDb->Params();
-    TConexao::getInstance().DefineParametrosConexaoTemp(vParams.Database, vParams.UserName,
-                                                        vParams.Password);
+    test::ApontaTConexao(*vDb);
     for (const auto& [vCodigo, vNome] : {std::pair{"01", "Matriz"}, std::pair{"02", "Loja 2"}}) {
       TFiliais vFilial;
       vFilial.SetCodempresa(vCodigo);
@@ -184,9 +175,7 @@ TEST_F(SessaoComBancoTest, FalhasDasDefinicoesTrazemOContexto) {
   // A database without the library tables: every query of the session fails.
   TConexao::getInstance().Destroy();
   const test::TTempDatabase vSemTabelas;
-  const TConnectionParams vParams = vSemTabelas.Params();
-  TConexao::getInstance().DefineParametrosConexaoTemp(vParams.Database, vParams.UserName,
-                                                      vParams.Password);
+  test::ApontaTConexao(vSemTabelas);
   TSessao vSessao;
   EXPECT_EQ(Erro([&] { vSessao.DefineUsuarioLogado("ANA"); })
                 .rfind("Falha ao definir usuário logado.\rFalha ao buscar dados do usuário "

@@ -17,6 +17,7 @@ namespace {
 
 using CF = UClassFuncoes::TFuncoes;
 using test::TPresenterScope;
+using test::Erro;
 
 // The routines read the process-wide session, defined here as a login
 // would through the shared connection pointed at the suite's database.
@@ -33,9 +34,7 @@ class TFiscalSessaoTest : public test::TBibliotecaTest<> {
       Executa(std::string("INSERT INTO CADUSUA (USUARIO, NOME) VALUES ('") + vUsuario + "', '" +
               vUsuario + "')");
     }
-    const TConnectionParams vParams = vDb->Params();
-    TConexao::getInstance().DefineParametrosConexaoTemp(vParams.Database, vParams.UserName,
-                                                        vParams.Password);
+    test::ApontaTConexao(*vDb);
     Sessao().DefineFilialLogada("01");
   }
   void TearDown() override {
@@ -47,14 +46,6 @@ class TFiscalSessaoTest : public test::TBibliotecaTest<> {
     TBibliotecaTest::TearDown();
   }
   static TSessao& Sessao() { return TSessao::getInstancia(); }
-  static std::string Erro(const std::function<void()>& pOperacao) {
-    try {
-      pOperacao();
-    } catch (const Exception& E) {
-      return E.what();
-    }
-    return "<sem erro>";
-  }
   void Entra(const std::string& pUsuario, const std::string& pNivelFCST) {
     Sessao().DefineUsuarioLogado(pUsuario);
     Sessao().limpaAcessos();
