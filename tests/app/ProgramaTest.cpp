@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
+#include <filesystem>
 #include <string>
 
 #include "Instalacao.h"
@@ -22,16 +22,15 @@ using test::TInstalacaoPrograma;
 using test::TProcesso;
 using test::TTempDatabase;
 
-// After start-up has passed the guard, the headless loop blocks SIGINT and SIGTERM (read through a
-// signalfd): a mask holding both shows that the process is past the guard and waiting.
+// After start-up has passed the guard, the headless loop blocks SIGINT and SIGTERM and reads them
+// through a signalfd: an open signalfd shows that the process is past the guard and waiting. The
+// signal mask alone is no proof: it is briefly full while the log's writer thread is created.
 bool AguardandoSinais(pid_t pPid) {
-  std::ifstream vStatus("/proc/" + std::to_string(pPid) + "/status");
-  for (std::string vLinha; std::getline(vStatus, vLinha);) {
-    if (vLinha.rfind("SigBlk:", 0) == 0) {
-      const unsigned long long vMascara = std::stoull(vLinha.substr(7), nullptr, 16);
-      const unsigned long long vFim = (1ULL << (SIGINT - 1)) | (1ULL << (SIGTERM - 1));
-      return (vMascara & vFim) == vFim;
-    }
+  const std::string vPasta = "/proc/" + std::to_string(pPid) + "/fd";
+  std::error_code vErro;
+  for (const auto& vEntrada : std::filesystem::directory_iterator(vPasta, vErro)) {
+    if (std::filesystem::read_symlink(vEntrada.path(), vErro).string() == "anon_inode:[signalfd]")
+      return true;
   }
   return false;
 }
