@@ -164,14 +164,18 @@ class TProcesso {
 // An Xvfb of the test's own. -displayfd lets it pick a free display and tells the number once it
 // accepts clients. Stopped with SIGTERM so that it removes its lock file and socket: a killed
 // server leaves a stale lock that two servers starting at once may both take over, one of them
-// then serving a display whose socket belongs to the other.
+// then serving a display whose socket belongs to the other. -noreset: by default the server resets
+// whenever its last client leaves, and refuses connections meanwhile; a test that polls with
+// xwininfo while the program is still connecting would then see the program fail to open its
+// display.
 class TServidorXvfb {
  public:
   TServidorXvfb(const std::string& pPasta, const std::string& pTela)
       : vSaida(pPasta + "/xvfb.out"),
         vErro(pPasta + "/xvfb.err"),
-        vProcesso("/usr/bin/Xvfb", {"-displayfd", "1", "-screen", "0", pTela, "-nolisten", "tcp"},
-                  {}, vSaida, vErro) {
+        vProcesso("/usr/bin/Xvfb",
+                  {"-displayfd", "1", "-noreset", "-screen", "0", pTela, "-nolisten", "tcp"}, {},
+                  vSaida, vErro) {
     if (Aguarda([&] { return LeArquivo(vSaida).find('\n') != std::string::npos; },
                 std::chrono::seconds(20))) {
       const std::string vNumero = LeArquivo(vSaida);
