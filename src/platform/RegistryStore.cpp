@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -24,6 +24,13 @@ namespace {
 constexpr const char* kArquivoValores = "valores.reg";
 
 std::string ErroSistema() { return std::strerror(errno); }
+
+// Modes given at creation (the umask can only narrow them): the machine hive
+// is readable by the group of its folder (the service's group, set on the
+// hive folder by the installation and inherited through setgid); the user
+// hive is its user's alone. Values may hold passwords: never world-readable.
+mode_t ModoPasta(THive pHive) { return pHive == THive::LocalMachine ? 0750 : 0700; }
+mode_t ModoArquivo(THive pHive) { return pHive == THive::LocalMachine ? 0640 : 0600; }
 
 std::string Ambiente(const char* pNome) {
   const char* vValor = std::getenv(pNome);
@@ -284,15 +291,24 @@ class TLeitorLinha {
 
 std::vector<TRegValue> LeArquivoValores(const std::string& pPasta) {
   const std::string vArquivo = pPasta + "/" + kArquivoValores;
-  std::error_code vErro;
-  if (!std::filesystem::exists(vArquivo, vErro)) return {};
-  std::ifstream vEntrada(vArquivo, std::ios::binary);
-  if (!vEntrada) {
-    throw ERegistryException("Não foi possível ler " + vArquivo + ": " + ErroSistema());
+  const int vFd = ::open(vArquivo.c_str(), O_RDONLY | O_CLOEXEC);
+  if (vFd < 0 && errno == ENOENT) return {};
+  if (vFd < 0) throw ERegistryException("Não foi possível ler " + vArquivo + ": " + ErroSistema());
+  std::string vConteudo;
+  char vBloco[8192];
+  for (;;) {
+    const ssize_t n = ::read(vFd, vBloco, sizeof vBloco);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const std::string vErro = ErroSistema();
+      ::close(vFd);
+      throw ERegistryException("Não foi possível ler " + vArquivo + ": " + vErro);
+    }
+    if (n == 0) break;
+    vConteudo.append(vBloco, static_cast<std::size_t>(n));
   }
-  std::stringstream vConteudo;
-  vConteudo << vEntrada.rdbuf();
-  return TRegistryStore::ParseValues(vConteudo.str());
+  ::close(vFd);
+  return TRegistryStore::ParseValues(vConteudo);
 }
 
 void SincronizaPasta(const std::string& pPasta) {
@@ -312,17 +328,29 @@ void EscreveTudo(int pFd, const std::string& pTexto, const std::string& pTemp) {
   }
 }
 
+// A new temporary file in pPasta, created with its final mode.
+int CriaTemporario(const std::string& pPasta, mode_t pModo, std::string& pNome) {
+  thread_local std::minstd_rand vSorteio(std::random_device{}());
+  for (int vTentativa = 0; vTentativa < 100; ++vTentativa) {
+    pNome = pPasta + "/." + kArquivoValores + "." + std::to_string(::getpid()) + "." +
+            std::to_string(vSorteio());
+    const int vFd =
+        ::open(pNome.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, pModo);
+    if (vFd >= 0 || errno != EEXIST) return vFd;
+  }
+  return -1;
+}
+
 // Replaces the values file atomically: a crash leaves the old or the new one.
-void GravaArquivoValores(const std::string& pPasta, const std::vector<TRegValue>& pValores) {
-  std::string vTemp = pPasta + "/." + kArquivoValores + ".XXXXXX";
-  const int vFd = ::mkstemp(vTemp.data());
+void GravaArquivoValores(const std::string& pPasta, const std::vector<TRegValue>& pValores,
+                         mode_t pModo) {
+  std::string vTemp;
+  const int vFd = CriaTemporario(pPasta, pModo, vTemp);
   if (vFd < 0) {
     throw ERegistryException("Não foi possível criar arquivo em " + pPasta + ": " + ErroSistema());
   }
   try {
     EscreveTudo(vFd, TRegistryStore::FormatValues(pValores), vTemp);
-    // Readable by the other accounts of the machine, as the registry is.
-    ::fchmod(vFd, 0644);
     if (::fsync(vFd) != 0) {
       throw ERegistryException("Não foi possível gravar " + vTemp + ": " + ErroSistema());
     }
@@ -339,6 +367,14 @@ void GravaArquivoValores(const std::string& pPasta, const std::vector<TRegValue>
     throw ERegistryException("Não foi possível substituir " + vFinal + ": " + vErro);
   }
   SincronizaPasta(pPasta);
+}
+
+// The folder and its missing parents, each made with pModo (errno tells a failure).
+void CriaPastas(const std::string& pPasta, mode_t pModo) {
+  if (pPasta.empty() || EhPasta(pPasta)) return;
+  const std::size_t vBarra = pPasta.find_last_of('/');
+  if (vBarra != std::string::npos && vBarra > 0) CriaPastas(pPasta.substr(0, vBarra), pModo);
+  ::mkdir(pPasta.c_str(), pModo);
 }
 
 auto ProcuraValor(std::vector<TRegValue>& pValores, const std::string& pNome) {
@@ -394,18 +430,17 @@ bool TRegistryStore::KeyExists(const std::string& pKey) const {
 void TRegistryStore::CreateKey(const std::string& pKey) {
   const std::vector<std::string> vPartes = PartesDaChave(pKey);
   std::string vPasta = HiveFolder(vHive);
-  std::error_code vErro;
-  std::filesystem::create_directories(vPasta, vErro);
+  CriaPastas(vPasta, ModoPasta(vHive));
   if (!EhPasta(vPasta)) {
     throw ERegistryException("Não foi possível criar a pasta do registro " + vPasta + ": " +
-                             (vErro ? vErro.message() : std::string("não é uma pasta")));
+                             ErroSistema());
   }
   for (const std::string& vNome : vPartes) {
     std::optional<std::string> vFilha = AchaFilha(vPasta, vNome);
     if (!vFilha) {
       const std::string vNova = vPasta + "/" + vNome;
       // Another process may create it at the same time: then use its folder.
-      if (::mkdir(vNova.c_str(), 0755) != 0 && errno != EEXIST) {
+      if (::mkdir(vNova.c_str(), ModoPasta(vHive)) != 0 && errno != EEXIST) {
         throw ERegistryException("Não foi possível criar a chave " + pKey + ": " + ErroSistema());
       }
       vFilha = AchaFilha(vPasta, vNome);
@@ -448,7 +483,7 @@ void TRegistryStore::WriteValue(const std::string& pKey, const TRegValue& pValue
     *vAchado = pValue;
     vAchado->Name = vNome;
   }
-  GravaArquivoValores(vPasta, vValores);
+  GravaArquivoValores(vPasta, vValores, ModoArquivo(vHive));
 }
 
 bool TRegistryStore::DeleteValue(const std::string& pKey, const std::string& pName) {
@@ -458,7 +493,7 @@ bool TRegistryStore::DeleteValue(const std::string& pKey, const std::string& pNa
   const auto vAchado = ProcuraValor(vValores, pName);
   if (vAchado == vValores.end()) return false;
   vValores.erase(vAchado);
-  GravaArquivoValores(vPasta, vValores);
+  GravaArquivoValores(vPasta, vValores, ModoArquivo(vHive));
   return true;
 }
 

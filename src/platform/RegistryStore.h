@@ -29,6 +29,12 @@ namespace quenarde {
 // leave the hive ("." , "..", one holding '/' or NUL) or the values file's own
 // name is refused with ERegistryException.
 //
+// Modes, given at creation (a umask can only narrow them): in the machine hive
+// key folders 0750 and values files 0640 (readable by the group of the hive
+// folder, the service's group, which setgid hands down); in the user hive
+// 0700 and 0600. The hive folder and its missing parents get the same folder
+// mode. A values file may hold a password: it is never readable by others.
+//
 // Writes (values and their deletion) read, change and replace the values file
 // atomically (temporary file, fsync, rename, fsync of the folder) while
 // holding an exclusive advisory lock (flock) on the key's folder, so writers

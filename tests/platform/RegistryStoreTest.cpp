@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +168,43 @@ TEST_F(RegistryStoreTest, SobraDeGravacaoInterrompidaNaoAtrapalha) {
   EXPECT_EQ(vValores[0].Text, "1");
   EXPECT_EQ(vValores[1].Text, "2");
   EXPECT_EQ(vStore.SubKeys("K"), std::vector<std::string>{});
+}
+
+mode_t Modo(const std::string& pCaminho) {
+  struct stat vInfo {};
+  EXPECT_EQ(::lstat(pCaminho.c_str(), &vInfo), 0) << pCaminho;
+  return vInfo.st_mode & 07777;
+}
+
+// Values may hold a password: each hive's folders and files get their mode at creation, with
+// no help from the umask (0 here), and a rewrite keeps it. The machine hive is readable by its
+// group (the service's), the user hive by its user alone; neither by others.
+TEST_F(RegistryStoreTest, ModosDePastasEArquivosNaoDependemDaUmask) {
+  struct TCaso {
+    THive Colmeia;
+    std::string Raiz;
+    mode_t Pasta;
+    mode_t Arquivo;
+  };
+  const mode_t vUmaskAnterior = ::umask(0);
+  for (const TCaso& vCaso : {TCaso{HKEY_LOCAL_MACHINE, vRegistro.Maquina(), 0750, 0640},
+                             TCaso{HKEY_CURRENT_USER, vRegistro.Usuario(), 0700, 0600}}) {
+    SCOPED_TRACE(TRegistryStore::HiveName(vCaso.Colmeia));
+    const std::string vColmeia = vCaso.Raiz + "/nova/registro";  // missing hive and parent
+    ::setenv(vCaso.Colmeia == HKEY_LOCAL_MACHINE ? "QUENARDE_REGISTRO_MAQUINA"
+                                                 : "QUENARDE_REGISTRO_USUARIO",
+             vColmeia.c_str(), 1);
+    TRegistryStore vColmeiaStore(vCaso.Colmeia);
+    vColmeiaStore.CreateKey("Software\\QNV");
+    vColmeiaStore.WriteValue("Software\\QNV", Texto("SenhaBD", "segredo"));
+    vColmeiaStore.WriteValue("Software\\QNV", Texto("Usuario", "SYSDBA"));
+    for (const std::string& vPasta :
+         {vCaso.Raiz + "/nova", vColmeia, vColmeia + "/Software", vColmeia + "/Software/QNV"}) {
+      EXPECT_EQ(Modo(vPasta), vCaso.Pasta) << vPasta;
+    }
+    EXPECT_EQ(Modo(vColmeia + "/Software/QNV/valores.reg"), vCaso.Arquivo);
+  }
+  ::umask(vUmaskAnterior);
 }
 
 TEST_F(RegistryStoreTest, DoisProcessosGravandoNaMesmaChaveNaoPerdemValores) {
