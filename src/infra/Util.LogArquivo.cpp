@@ -9,7 +9,10 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <iostream>
 
 #include "infra/RetencaoLog.h"
 #include "platform/Exceptions.h"
@@ -62,25 +65,62 @@ const std::string& ThreadAtual() {
 
 constexpr std::chrono::milliseconds IntervaloColeta{2};
 
-bool GravaTudo(int pArquivo, const std::string& pBytes) {
+// Another process holding the file's lock (any account that can open the log) never stalls the
+// writer for longer than this: the burst is then appended without the lock. O_APPEND keeps each
+// write whole at the end of the file; only the lines of a writer that never gives the lock back
+// may then meet ours.
+constexpr std::chrono::milliseconds EsperaMaximaTrava{200};
+constexpr std::chrono::milliseconds PausaTrava{5};
+
+// Log lines hold paths, users and rows' values: readable by the service's group, never by others
+// (given at creation: a umask can only narrow them).
+constexpr mode_t ModoArquivoLog = 0640;
+constexpr mode_t ModoPastaLog = 0750;
+
+// Bytes written; stops at the first failure (full disk, file size limit).
+std::size_t GravaTudo(int pArquivo, const std::string& pBytes) {
   std::size_t vFeito = 0;
   while (vFeito < pBytes.size()) {
     const ssize_t n = ::write(pArquivo, pBytes.data() + vFeito, pBytes.size() - vFeito);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n <= 0) break;
     vFeito += static_cast<std::size_t>(n);
   }
-  return true;
+  return vFeito;
 }
 
-// Appends one burst to one file under an exclusive lock; failures lose it.
-void AnexaAoArquivo(const std::string& pArquivo, const std::string& pBytes) {
-  const int vArquivo = ::open(pArquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (vArquivo < 0) return;
-  while (::flock(vArquivo, LOCK_EX) != 0 && errno == EINTR) {
+void TravaPorUmMomento(int pArquivo) {
+  const auto vLimite = std::chrono::steady_clock::now() + EsperaMaximaTrava;
+  while (::flock(pArquivo, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (std::chrono::steady_clock::now() >= vLimite) return;
+    std::this_thread::sleep_for(PausaTrava);
   }
-  GravaTudo(vArquivo, pBytes);
+}
+
+// Appends one burst to one file; the bytes written (none when it cannot be opened).
+// O_NOFOLLOW: a link planted in the folder does not redirect the service's writes;
+// O_NONBLOCK: a FIFO in the file's place fails instead of blocking.
+std::size_t AnexaAoArquivo(const std::string& pArquivo, const std::string& pBytes) {
+  const int vArquivo =
+      ::open(pArquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+             ModoArquivoLog);
+  if (vArquivo < 0) return 0;
+  TravaPorUmMomento(vArquivo);
+  const std::size_t vFeito = GravaTudo(vArquivo, pBytes);
   ::close(vArquivo);  // also releases the lock
+  return vFeito;
+}
+
+// The folder and its missing parents, each made with ModoPastaLog.
+void CriaPastaLog(const std::string& pPasta) {
+  std::string vCaminho = pPasta;
+  while (vCaminho.size() > 1 && vCaminho.back() == '/') vCaminho.pop_back();
+  struct stat vInfo {};
+  if (vCaminho.empty() || ::stat(vCaminho.c_str(), &vInfo) == 0) return;
+  const std::size_t vBarra = vCaminho.find_last_of('/');
+  if (vBarra != std::string::npos && vBarra > 0) CriaPastaLog(vCaminho.substr(0, vBarra));
+  ::mkdir(vCaminho.c_str(), ModoPastaLog);
 }
 
 }  // namespace
@@ -104,7 +144,7 @@ TLogArquivo::TLogArquivo(const std::string& pPrefixoLog)
       vPrefixoLog(pPrefixoLog.empty() ? PrefixoPadrao() : pPrefixoLog),
       vDiretorioLog(ExeDir() + "log/") {
   vNomeArquivoLog = vDiretorioLog + "Log" + vPrefixoLog + FormataDia(vDataLog) + ".txt";
-  if (!DirectoryExists(vDiretorioLog)) ForceDirectories(vDiretorioLog);
+  CriaPastaLog(vDiretorioLog);
   // The writer never takes the process's signals: created before a loop that waits for
   // SIGTERM on a signalfd, it would otherwise receive it and the default action would kill
   // the process.
@@ -123,6 +163,7 @@ TLogArquivo::~TLogArquivo() {
   }
   vTemTrabalho.notify_all();
   vEscritor.join();
+  if (vPerdidas > 0) InformaPerdidas("não foi retomada até o fim do log");
 }
 
 std::string TLogArquivo::NomeLog() { return NomeLogDoDia(Date()); }
@@ -245,9 +286,32 @@ void TLogArquivo::GravaLote(const std::vector<TEntrada>& pLote) {
       vBytes += pLote[vFim].Linha;
       ++vFim;
     }
-    AnexaAoArquivo(pLote[vInicio].Arquivo, vBytes);
+    const std::size_t vFeito = AnexaAoArquivo(pLote[vInicio].Arquivo, vBytes);
+    // Every line not written whole is lost.
+    std::size_t vFimDaLinha = 0;
+    std::uint64_t vPerdidasAgora = 0;
+    for (std::size_t i = vInicio; i < vFim; ++i) {
+      vFimDaLinha += pLote[i].Linha.size();
+      if (vFimDaLinha > vFeito) ++vPerdidasAgora;
+    }
+    if (vPerdidasAgora > 0) {
+      vPerdidas += vPerdidasAgora;
+    } else if (vPerdidas > 0) {
+      InformaPerdidas("foi retomada em " + pLote[vInicio].Arquivo);
+    }
     vInicio = vFim;
   }
+}
+
+void TLogArquivo::InformaPerdidas(const std::string& pSituacao) noexcept {
+  try {
+    std::cerr << vPrefixoLog << ": " << vPerdidas
+              << " linha(s) de log perdida(s) (disco cheio, arquivo inacessível ou outra falha de "
+                 "gravação); a gravação "
+              << pSituacao << std::endl;
+  } catch (...) {
+  }
+  vPerdidas = 0;
 }
 
 TLogArquivo& LogArquivo() {

@@ -50,9 +50,14 @@ class TObjectName {
 // disk, never raise. One background writer drains the queue in order, opening
 // the file per burst, appending under an exclusive advisory lock (flock) so
 // that other processes writing the same file never interleave with it, and
-// closing it again; no queued entry is dropped except when the file cannot be
-// opened or written (missing folder, full disk), which loses it silently.
-// Lines of one thread keep their order.
+// closing it again. Another process holding that lock delays the writer for a
+// moment at most (then it appends without the lock). No queued entry is
+// dropped except when the file cannot be opened or written (missing folder,
+// full disk); lost lines are counted and reported once on stderr (the journal,
+// for the service) when writing resumes, or when the writer ends. Lines of one
+// thread keep their order. The file is created 0640 and a missing folder 0750
+// (a umask may narrow, never widen them): the lines hold paths, users and
+// rows' values.
 //
 // Thread safety: every operation may be called from any thread. Destruction
 // queues "**** Log finalizado ****" and waits until everything queued is
@@ -103,7 +108,9 @@ class TLogArquivo {
                          TDateTime pMomento) const;
   void Enfileira(TEntrada pEntrada);
   void Escritor();
-  static void GravaLote(const std::vector<TEntrada>& pLote);
+  void GravaLote(const std::vector<TEntrada>& pLote);
+  // Writer thread only (and the destructor, once the writer has ended).
+  void InformaPerdidas(const std::string& pSituacao) noexcept;
   void AplicaRetencao(const std::string& pArquivoAtual);
 
   // Guarded by vTravaNome.
@@ -117,6 +124,7 @@ class TLogArquivo {
   // Writer thread only: the file and the setting of the last clean-up.
   std::string vArquivoDaLimpeza;
   int vDiasDaLimpeza = 0;
+  std::uint64_t vPerdidas = 0;  // lines lost since the last report
 
   // Queue of the writer, guarded by vTravaFila.
   std::mutex vTravaFila;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,11 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +179,105 @@ TEST_F(LogArquivoTest, PastaQueNaoPodeSerCriadaSoPerdeLinhas) {
   vLog.Erro(nullptr, "perdida");
   vLog.Flush();
   EXPECT_FALSE(std::filesystem::exists(vLog.NomeLog()));
+}
+
+mode_t Modo(const std::filesystem::path& pCaminho) {
+  struct stat vInfo {};
+  EXPECT_EQ(::stat(pCaminho.c_str(), &vInfo), 0) << pCaminho;
+  return vInfo.st_mode & 07777;
+}
+
+// The lines hold paths, users and rows' values: the file is never readable by others, even with
+// a umask of 0.
+TEST_F(LogArquivoTest, ArquivoEPastaNascemSemLeituraParaOutros) {
+  const mode_t vUmaskAnterior = ::umask(0);
+  {
+    TLogArquivo vLog("Modos");
+    vLog.Info(nullptr, "linha");
+    vLog.Flush();
+    EXPECT_EQ(Modo(vDir / "log"), 0750u);
+    EXPECT_EQ(Modo(vLog.NomeLog()), 0640u);
+  }
+  ::umask(vUmaskAnterior);
+}
+
+// A process of another account that can open the log and holds its lock forever delays the
+// writer only for a moment: the line is written while the lock is still held (the holder gives
+// up after 30 s at most, so a writer that waits for it cannot hang the test).
+TEST_F(LogArquivoTest, TravaDeOutroProcessoNaoSeguraOEscritor) {
+  TLogArquivo vLog("Trava");
+  vLog.Info(nullptr, "antes");
+  vLog.Flush();
+  const std::string vArquivoLog = vLog.NomeLog();
+  int vCano[2];
+  ASSERT_EQ(::pipe(vCano), 0);
+  const pid_t vFilho = ::fork();
+  ASSERT_GE(vFilho, 0);
+  if (vFilho == 0) {
+    ::alarm(30);
+    const int vArquivo = ::open(vArquivoLog.c_str(), O_RDONLY);
+    if (vArquivo < 0 || ::flock(vArquivo, LOCK_EX) != 0) ::_exit(1);
+    ::close(vCano[0]);
+    char c = 'x';
+    if (::write(vCano[1], &c, 1) != 1) ::_exit(1);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(vCano[1]);
+  char c = 0;
+  ASSERT_EQ(::read(vCano[0], &c, 1), 1) << "the child holds the lock";
+  vLog.Info(nullptr, "durante a trava");
+  vLog.Flush();
+  int vEstado = 0;
+  EXPECT_EQ(::waitpid(vFilho, &vEstado, WNOHANG), 0) << "the lock was still held";
+  ::kill(vFilho, SIGKILL);
+  ::waitpid(vFilho, &vEstado, 0);
+  ::close(vCano[0]);
+  EXPECT_NE(LeArquivo(vLog.NomeLog()).find("durante a trava"), std::string::npos);
+}
+
+// Lines that cannot be written (here the file size limit, as a full disk) are counted and
+// reported once on stderr when writing resumes. Run in a child: the limit is process-wide.
+TEST_F(LogArquivoTest, LinhasPerdidasSaoContadasEInformadasUmaVez) {
+  const std::filesystem::path vErros = vDir / "stderr";
+  const pid_t vFilho = ::fork();
+  ASSERT_GE(vFilho, 0);
+  if (vFilho == 0) {
+    const int vSaida = ::open(vErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(vSaida, STDERR_FILENO);
+    ::signal(SIGXFSZ, SIG_IGN);
+    {
+      TLogArquivo vLog("Cheio");
+      vLog.Info(nullptr, "antes");
+      vLog.Flush();
+      rlimit vLimite{};
+      ::getrlimit(RLIMIT_FSIZE, &vLimite);
+      const rlimit vOriginal = vLimite;
+      vLimite.rlim_cur = std::filesystem::file_size(vLog.NomeLog());
+      ::setrlimit(RLIMIT_FSIZE, &vLimite);
+      for (int i = 0; i < 3; ++i) vLog.Info(nullptr, "perdida");
+      vLog.Flush();
+      ::setrlimit(RLIMIT_FSIZE, &vOriginal);
+      vLog.Info(nullptr, "depois");
+      vLog.Flush();
+      vLog.Info(nullptr, "outra");
+      vLog.LogAtivo(false);
+    }
+    ::_exit(0);
+  }
+  int vEstado = 0;
+  ASSERT_EQ(::waitpid(vFilho, &vEstado, 0), vFilho);
+  ASSERT_TRUE(WIFEXITED(vEstado) && WEXITSTATUS(vEstado) == 0);
+  const std::string vLog = LeArquivo(Arquivo("LogCheio20261211.txt"));
+  EXPECT_NE(vLog.find("antes"), std::string::npos);
+  EXPECT_EQ(vLog.find("perdida"), std::string::npos);
+  EXPECT_NE(vLog.find("depois"), std::string::npos);
+  const std::string vTexto = LeArquivo(vErros);
+  EXPECT_EQ(vTexto.rfind("Cheio: 3 linha(s) de log perdida(s)", 0), 0u) << vTexto;
+  EXPECT_NE(vTexto.find("retomada em " + Arquivo("LogCheio20261211.txt").string()),
+            std::string::npos)
+      << vTexto;
+  EXPECT_EQ(std::count(vTexto.begin(), vTexto.end(), '\n'), 1) << vTexto;
 }
 
 // Every line well formed; per writer tag, sequence numbers strictly in order.
