@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,19 +16,34 @@ namespace quenarde::fbdetail {
 
 namespace {
 
-// The embedded engine keeps its lock files in FIREBIRD_LOCK, by default
-// /tmp/firebird, which belongs to the firebird group: an ordinary user then
-// gets a misleading "cannot attach" error. A private folder avoids that. Runs
-// before the client library is first touched, while the process has one
-// thread of database use.
+// The embedded engine keeps its lock files (and shared memory) in FIREBIRD_LOCK,
+// by default /tmp/firebird, which belongs to the firebird group: an ordinary
+// user then gets a misleading "cannot attach" error. Our default is a folder
+// of the effective user under TMPDIR; its name is predictable (every process
+// of the user opening one database must share it), so whoever holds it is
+// checked, as is a folder given in FIREBIRD_LOCK (the service's runtime
+// folder). Runs before the client library is first touched.
 void PrepareEmbeddedEnvironment() {
   const char* vLock = std::getenv("FIREBIRD_LOCK");
-  if (vLock != nullptr && *vLock != '\0') return;
-  const char* vTmp = std::getenv("TMPDIR");
-  std::string vDir = (vTmp != nullptr && *vTmp != '\0') ? vTmp : "/tmp";
-  vDir += "/quenarde-fb-lock-" + std::to_string(::getuid());
-  ::mkdir(vDir.c_str(), 0700);
-  ::setenv("FIREBIRD_LOCK", vDir.c_str(), 0);
+  std::string vDir;
+  if (vLock != nullptr && *vLock != '\0') {
+    vDir = vLock;
+  } else {
+    const char* vTmp = std::getenv("TMPDIR");
+    vDir = (vTmp != nullptr && *vTmp != '\0') ? vTmp : "/tmp";
+    vDir += "/quenarde-fb-lock-" + std::to_string(::geteuid());
+    if (::mkdir(vDir.c_str(), 0700) != 0 && errno != EEXIST) {
+      throw EDatabaseError("Não foi possível criar a pasta de travas do Firebird embutido " + vDir +
+                           ": " + std::strerror(errno));
+    }
+  }
+  const std::string vProblema = LockFolderProblem(vDir);
+  if (!vProblema.empty()) {
+    throw EDatabaseError("Pasta de travas do Firebird embutido recusada (FIREBIRD_LOCK=" + vDir +
+                         "): " + vProblema +
+                         "; use uma pasta própria, que só este usuário possa alterar");
+  }
+  ::setenv("FIREBIRD_LOCK", vDir.c_str(), 1);
 }
 
 std::vector<intptr_t> ErrorCodes(const intptr_t* Vector) {
@@ -57,6 +74,23 @@ bool IsUtf8(const std::string& Text) {
 }
 
 }  // namespace
+
+std::string LockFolderProblem(const std::string& Folder) {
+  struct stat vInfo {};
+  if (::lstat(Folder.c_str(), &vInfo) != 0) return std::strerror(errno);
+  if (S_ISLNK(vInfo.st_mode)) return "é um link simbólico";
+  if (!S_ISDIR(vInfo.st_mode)) return "não é uma pasta";
+  if (vInfo.st_uid != ::geteuid()) {
+    return "pertence ao usuário " + std::to_string(vInfo.st_uid) + ", não ao usuário efetivo " +
+           std::to_string(::geteuid());
+  }
+  if ((vInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    char vModo[8];
+    std::snprintf(vModo, sizeof vModo, "%04o", static_cast<unsigned>(vInfo.st_mode & 07777));
+    return std::string("outros usuários podem alterá-la (modo ") + vModo + ")";
+  }
+  return {};
+}
 
 Firebird::IMaster* Master() {
   static Firebird::IMaster* const vMaster = [] {

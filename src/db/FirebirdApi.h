@@ -16,8 +16,15 @@
 namespace quenarde::fbdetail {
 
 // The client's master interface. The first call prepares the embedded engine's
-// environment (FIREBIRD_LOCK, see FirebirdApi.cpp). Thread-safe.
+// environment (FIREBIRD_LOCK, see FirebirdApi.cpp): EDatabaseError when its
+// lock folder is refused (LockFolderProblem), and again at every call until it
+// is acceptable. Thread-safe.
 Firebird::IMaster* Master();
+
+// Why Folder may not hold the embedded engine's lock files, or empty when it
+// may: it must be a real folder (not a link), owned by the effective user and
+// writable neither by its group nor by others.
+std::string LockFolderProblem(const std::string& Folder);
 Firebird::IUtil* Util();
 
 // Formats a status vector with IUtil::formatStatus, growing the buffer until

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "db/Connection.h"
 #include "db/DatabaseError.h"
+#include "db/FirebirdApi.h"
 #include "db/Query.h"
 #include "support/TempDatabase.h"
+#include "support/TempDir.h"
 
 namespace quenarde::test {
 namespace {
@@ -30,6 +35,40 @@ TEST(ConnectionTest, EmbeddedEngineGetsAWritableLockFolder) {
   struct stat vInfo {};
   ASSERT_EQ(0, ::stat(vAfter, &vInfo)) << vAfter;
   EXPECT_TRUE(S_ISDIR(vInfo.st_mode));
+}
+
+// Who else could place or change the engine's lock and shared-memory files decides.
+TEST(ConnectionTest, LockFolderMustBeOursAndPrivate) {
+  TTempDir vDir("quenarde-lockdir");
+  const std::string vFile = vDir.File("file");
+  std::ofstream(vFile) << "x";
+  std::filesystem::create_directory_symlink(vDir.Path(), vDir.File("link"));
+  struct TCase {
+    std::string Folder;
+    unsigned Mode;
+    std::string Problem;  // empty: accepted
+  } vCases[] = {
+      {vDir.File("private"), 0700, ""},
+      {vDir.File("readable"), 0755, ""},
+      {vDir.File("group"), 0770, "outros usuários podem alterá-la (modo 0770)"},
+      {vDir.File("world"), 0757, "outros usuários podem alterá-la (modo 0757)"},
+      {vDir.File("link"), 0, "é um link simbólico"},
+      {vFile, 0, "não é uma pasta"},
+      {vDir.File("missing"), 0, "No such file or directory"},
+  };
+  for (const TCase& vCase : vCases) {
+    SCOPED_TRACE(vCase.Folder);
+    if (vCase.Mode != 0) {
+      std::filesystem::create_directory(vCase.Folder);
+      std::filesystem::permissions(vCase.Folder, std::filesystem::perms(vCase.Mode));
+    }
+    EXPECT_EQ(fbdetail::LockFolderProblem(vCase.Folder), vCase.Problem);
+  }
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(vDir.File("private").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(fbdetail::LockFolderProblem(vDir.File("private")),
+              "pertence ao usuário 65534, não ao usuário efetivo 0");
+  }
 }
 
 TEST(ConnectionTest, OpenCloseAndMisuse) {
