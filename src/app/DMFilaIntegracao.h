@@ -46,6 +46,10 @@ class TDMFilaIntegracao {
 
   void tmrFilaTimer();
   bool ThreadEmExecucao() const { return vThread != nullptr; }
+  // Returns once the script files of every row committed so far are deleted (those handed to the
+  // background deletion of the kept attachment); what a running pass has not committed yet is not
+  // waited for. For an orderly stop.
+  void AguardaExclusoes() { vConexaoFila.AguardaExclusoes(); }
   const char* ClassName() const { return "TDMFilaIntegracao"; }
 
  private:

@@ -15,4 +15,7 @@ namespace quenarde {
 // line (integrated, failed, pending, time, rows per second) ends every run that worked rows.
 int EsvaziaFila(std::ostream& pErro, bool pProgresso = false);
 
+// Exit code of a drain that did not run because another copy of the program is running.
+inline constexpr int CodigoOutraCopia = 3;
+
 }  // namespace quenarde

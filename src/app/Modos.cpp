@@ -39,6 +39,9 @@ void ExecutaSemJanela() {
 }
 
 void EncerraProcesso(int pCodigo) {
+  // The scripts of committed rows go before the process does: nothing of an integrated row stays
+  // in FILA/.
+  TDMFilaIntegracao::getFilaIntegracao().AguardaExclusoes();
   LogArquivo().Info(TLogArquivo::ClassName(), "**** Log finalizado ****");
   LogArquivo().Flush();
   std::cout.flush();

@@ -13,7 +13,8 @@ namespace quenarde {
 // SIGTERM (exit code 0). Must be called before any other thread of the program exists.
 [[noreturn]] void ExecutaSemJanela();
 
-// Ends the process with pCodigo: writes the log's last line and waits until the log is on disk,
+// Ends the process with pCodigo: waits until the script files of the rows committed so far are
+// deleted, writes the log's last line and waits until the log is on disk,
 // detaches the database engine when no pass is running, and exits without running static
 // destructors, so that a running pass is abandoned rather than waited for (its open transaction is
 // never committed).

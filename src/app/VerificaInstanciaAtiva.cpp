@@ -1,9 +1,17 @@
 #include "app/VerificaInstanciaAtiva.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 
 namespace quenarde {
@@ -55,6 +63,19 @@ bool MesmoNome(const fs::path& pProcesso, const std::string& pNomeMaiusculo) {
   return !vComm.empty() && Maiusculas(vComm) == pNomeMaiusculo.substr(0, TamanhoComm);
 }
 
+// The effective uid of a process ("Uid:" of its status: real, effective, saved, file system).
+std::optional<uid_t> DonoEfetivo(const fs::path& pProcesso) {
+  std::ifstream vStatus(pProcesso / "status");
+  for (std::string vLinha; std::getline(vStatus, vLinha);) {
+    if (!vLinha.starts_with("Uid:")) continue;
+    std::istringstream vCampos(vLinha.substr(4));
+    unsigned long vReal = 0, vEfetivo = 0;
+    if (vCampos >> vReal >> vEfetivo) return static_cast<uid_t>(vEfetivo);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 std::string NomeProprio() {
   std::error_code vErro;
   const fs::path vExe = fs::read_symlink("/proc/self/exe", vErro);
@@ -63,7 +84,8 @@ std::string NomeProprio() {
 
 }  // namespace
 
-int ContaProcessosComNome(const std::string& pNome, const std::string& pProcDir, int pLimite) {
+int ContaProcessosComNome(const std::string& pNome, const std::string& pProcDir, int pLimite,
+                          std::optional<uid_t> pDono) {
   const std::string vNome = Maiusculas(pNome);
   int vContador = 0;
   std::error_code vErro;
@@ -72,16 +94,64 @@ int ContaProcessosComNome(const std::string& pNome, const std::string& pProcDir,
     const fs::path& vProcesso = vItem->path();
     if (!EhNumero(vProcesso.filename().string())) continue;
     if (!MesmoNome(vProcesso, vNome) || EhZumbi(vProcesso)) continue;
+    if (pDono && DonoEfetivo(vProcesso) != pDono) continue;
     if (++vContador >= pLimite) break;
   }
   return vContador;
+}
+
+std::string PastaDeExecucao() {
+  const char* vPastas = std::getenv("RUNTIME_DIRECTORY");
+  if (vPastas != nullptr && *vPastas != '\0') {
+    const std::string vLista = vPastas;
+    return vLista.substr(0, vLista.find(':'));
+  }
+  return "/run/quenarde";
+}
+
+TTravaExecucao TravaPastaDeExecucao(const std::string& pPasta, const std::string& pNome) {
+  // Kept open until the process ends, which releases the lock.
+  static int vTravaMantida = -1;
+  struct stat vPasta {};
+  if (::lstat(pPasta.c_str(), &vPasta) != 0 || !S_ISDIR(vPasta.st_mode) ||
+      (vPasta.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    return TTravaExecucao::Indisponivel;
+  }
+  const int vDir = ::open(pPasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+  if (vDir < 0) return TTravaExecucao::Indisponivel;
+  std::string vArquivo = pNome;
+  std::transform(vArquivo.begin(), vArquivo.end(), vArquivo.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  vArquivo += ".lock";
+  // Only the folder's owner creates the file (0600: no other account can open it, so none can
+  // hold it); root, running the program by hand, opens the one the service made.
+  const int vFlags = vPasta.st_uid == ::geteuid() ? O_RDWR | O_CREAT : O_RDONLY;
+  const int vTrava = ::openat(vDir, vArquivo.c_str(), vFlags | O_CLOEXEC | O_NOFOLLOW, 0600);
+  ::close(vDir);
+  if (vTrava < 0) return TTravaExecucao::Indisponivel;
+  if (::flock(vTrava, LOCK_EX | LOCK_NB) != 0) {
+    const bool vDeOutro = errno == EWOULDBLOCK;
+    ::close(vTrava);
+    return vDeOutro ? TTravaExecucao::DeOutro : TTravaExecucao::Indisponivel;
+  }
+  if (vTravaMantida >= 0) ::close(vTravaMantida);
+  vTravaMantida = vTrava;
+  return TTravaExecucao::Nossa;
 }
 
 bool VerificaInstanciaAtiva() {
   try {
     const std::string vNome = NomeProprio();
     if (vNome.empty()) return false;
-    return ContaProcessosComNome(vNome, "/proc", 2) > 1;
+    switch (TravaPastaDeExecucao(PastaDeExecucao(), vNome)) {
+      case TTravaExecucao::Nossa:
+        return false;
+      case TTravaExecucao::DeOutro:
+        return true;
+      case TTravaExecucao::Indisponivel:
+        break;
+    }
+    return ContaProcessosComNome(vNome, "/proc", 2, ::geteuid()) > 1;
   } catch (...) {
     return false;
   }

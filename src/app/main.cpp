@@ -34,8 +34,14 @@ int main(int argc, char** argv) {
       break;
   }
 
-  // A second copy leaves at once: no window, nothing logged.
-  if (VerificaInstanciaAtiva()) return 0;
+  // A second copy leaves at once: no window, nothing logged. A drain asked for by hand did not
+  // drain anything: it says so, with a code of its own.
+  if (VerificaInstanciaAtiva()) {
+    if (vModo != TModoExecucao::Esvaziar) return 0;
+    std::cerr << "quenarde: outra cópia do programa já está em execução; a fila não foi "
+                 "esvaziada por esta\n";
+    return CodigoOutraCopia;
+  }
   RegistraClassesFila();
   LogArquivo().DiasRetencao(TConfiguracaoQuenarde::get().DiasLog());
   RegistraTervanel();

@@ -4,6 +4,7 @@
 // and the program run as a real child process.
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -94,16 +95,18 @@ class TInstalacaoPrograma {
 
 // A child process; killed (SIGKILL) and reaped on destruction when still running.
 // pAmbiente: variables to set (value) or to remove (nullopt) over this process's environment.
+// pUsuario: the uid (and gid) the child runs as, from root only.
 class TProcesso {
  public:
   TProcesso(const std::string& pExecutavel, const std::vector<std::string>& pArgumentos,
             const std::map<std::string, std::optional<std::string>>& pAmbiente,
-            const std::string& pSaida, const std::string& pErro) {
+            const std::string& pSaida, const std::string& pErro,
+            std::optional<uid_t> pUsuario = std::nullopt) {
     std::vector<std::string> vArgv{pExecutavel};
     vArgv.insert(vArgv.end(), pArgumentos.begin(), pArgumentos.end());
     vPid = fork();
     if (vPid < 0) throw std::runtime_error("fork failed");
-    if (vPid == 0) Filho(vArgv, pAmbiente, pSaida, pErro);
+    if (vPid == 0) Filho(vArgv, pAmbiente, pSaida, pErro, pUsuario);
   }
   ~TProcesso() {
     if (!vCodigo) {
@@ -134,7 +137,8 @@ class TProcesso {
  private:
   [[noreturn]] static void Filho(const std::vector<std::string>& pArgv,
                                  const std::map<std::string, std::optional<std::string>>& pAmbiente,
-                                 const std::string& pSaida, const std::string& pErro) {
+                                 const std::string& pSaida, const std::string& pErro,
+                                 std::optional<uid_t> pUsuario) {
     for (const auto& [vNome, vValor] : pAmbiente) {
       if (vValor) {
         setenv(vNome.c_str(), vValor->c_str(), 1);
@@ -150,6 +154,11 @@ class TProcesso {
     sigset_t vVazio;
     sigemptyset(&vVazio);
     sigprocmask(SIG_SETMASK, &vVazio, nullptr);
+    if (pUsuario &&
+        (setgroups(0, nullptr) != 0 || setresgid(*pUsuario, *pUsuario, *pUsuario) != 0 ||
+         setresuid(*pUsuario, *pUsuario, *pUsuario) != 0)) {
+      _exit(126);
+    }
     std::vector<char*> vArgv;
     for (const std::string& vArg : pArgv) vArgv.push_back(const_cast<char*>(vArg.c_str()));
     vArgv.push_back(nullptr);

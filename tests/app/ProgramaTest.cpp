@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Instalacao.h"
 #include "db/Connection.h"
@@ -71,16 +77,24 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
                      vPrimeira.Arquivo("out"), vPrimeira.Arquivo("err"));
   ASSERT_TRUE(test::Aguarda([&] { return AguardandoSinais(vRodando.Pid()); }, 10s));
 
-  // Same file name in another folder, also in another letter case: another copy.
+  // Same file name in another folder, also in another letter case: another copy. Started plainly
+  // it leaves at once and in silence; asked to drain, it says it did not and exits 3.
   for (const std::string& vCopia : {vNome, vOutraCaixa}) {
     TInstalacaoPrograma vSegunda(vCopia);
-    const auto vInicio = std::chrono::steady_clock::now();
-    TProcesso vProcesso(vSegunda.Executavel(), {"--esvaziar"}, test::SemDisplay(),
-                        vSegunda.Arquivo("out"), vSegunda.Arquivo("err"));
-    EXPECT_EQ(vProcesso.Espera(10s), 0) << vCopia;
-    EXPECT_LT(std::chrono::steady_clock::now() - vInicio, 3s) << vCopia;
-    EXPECT_FALSE(vSegunda.TemLog()) << vCopia;
-    EXPECT_EQ(test::LeArquivo(vSegunda.Arquivo("err")), "") << vCopia;
+    for (const char* vOpcao : {"--sem-janela", "--esvaziar"}) {
+      const bool vEsvaziar = std::string(vOpcao) == "--esvaziar";
+      const auto vInicio = std::chrono::steady_clock::now();
+      TProcesso vProcesso(vSegunda.Executavel(), {vOpcao}, test::SemDisplay(),
+                          vSegunda.Arquivo("out"), vSegunda.Arquivo("err"));
+      EXPECT_EQ(vProcesso.Espera(10s), vEsvaziar ? 3 : 0) << vCopia << vOpcao;
+      EXPECT_LT(std::chrono::steady_clock::now() - vInicio, 3s) << vCopia << vOpcao;
+      EXPECT_FALSE(vSegunda.TemLog()) << vCopia << vOpcao;
+      EXPECT_EQ(test::LeArquivo(vSegunda.Arquivo("err")),
+                vEsvaziar ? "quenarde: outra cópia do programa já está em execução; a fila não foi "
+                            "esvaziada por esta\n"
+                          : "")
+          << vCopia << vOpcao;
+    }
   }
   EXPECT_FALSE(vRodando.Espera(0ms).has_value());  // the first copy is not disturbed
 
@@ -95,6 +109,152 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
   vRodando.Sinal(SIGTERM);
   EXPECT_EQ(vRodando.Espera(10s), 0);
   EXPECT_NE(vPrimeira.Log().find("**** Log finalizado ****"), std::string::npos);
+}
+
+constexpr uid_t Nobody = 65534;
+
+// A folder the unprivileged account can enter and read (test folders are private to root).
+void AbrePara(const std::string& pPasta) {
+  std::filesystem::permissions(pPasta, std::filesystem::perms(0755));
+}
+
+// Another account's process with the program's file name (a copy of sleep) never counts as a
+// copy: the drain runs. The unit's Restart= would not help a service that left with 0.
+TEST(Programa, ProcessoDeOutraContaComOMesmoNomeNaoSeguraOPrograma) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another account";
+  const std::string vNome = "qnd_outraconta_" + std::to_string(::getpid());
+  test::TTempDir vPastaAlheia("qnd-alheia");
+  AbrePara(vPastaAlheia.Path());
+  std::filesystem::copy_file("/usr/bin/sleep", vPastaAlheia.File(vNome));
+  TProcesso vAlheio(vPastaAlheia.File(vNome), {"60"}, {}, "/dev/null", "/dev/null", Nobody);
+  ASSERT_TRUE(test::Aguarda(
+      [&] {
+        std::error_code vErro;
+        return std::filesystem::read_symlink("/proc/" + std::to_string(vAlheio.Pid()) + "/exe",
+                                             vErro)
+                   .filename() == vNome;
+      },
+      10s));
+
+  TTempDatabase vBanco;
+  TInstalacaoPrograma vInstalacao(vNome);
+  vInstalacao.ApontaPara(vBanco);
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vProcesso.Espera(60s), 0);
+  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vErro.rfind("quenarde: 0 integrados, 0 com falha, 0 pendentes", 0), 0u) << vErro;
+}
+
+// The service's copy (here: the unprivileged account) holds the lock file of its runtime folder;
+// root, starting the program by hand, sees the lock and does not run beside it, although the
+// service is another account's process.
+TEST(Programa, TravaNaPastaDeExecucaoValeEntreContas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another account";
+  const std::string vNome = "qnd_trava_" + std::to_string(::getpid());
+  test::TTempDir vExecucao("qnd-run");
+  AbrePara(vExecucao.Path());
+  ASSERT_EQ(::chown(vExecucao.Path().c_str(), Nobody, Nobody), 0);
+  const std::map<std::string, std::optional<std::string>> vAmbiente = {
+      {"DISPLAY", std::nullopt},
+      {"WAYLAND_DISPLAY", std::nullopt},
+      {"RUNTIME_DIRECTORY", vExecucao.Path()}};
+
+  TInstalacaoPrograma vServico(vNome);
+  AbrePara(vServico.Pasta());
+  TProcesso vRodando(vServico.Executavel(), {"--sem-janela"}, vAmbiente, "/dev/null", "/dev/null",
+                     Nobody);
+  ASSERT_TRUE(test::Aguarda([&] { return AguardandoSinais(vRodando.Pid()); }, 10s));
+  struct stat vTrava {};
+  ASSERT_EQ(::stat(vExecucao.File(vNome + ".lock").c_str(), &vTrava), 0);
+  EXPECT_EQ(vTrava.st_uid, Nobody);
+  EXPECT_EQ(vTrava.st_mode & 07777, 0600u);
+
+  TInstalacaoPrograma vManual(vNome);
+  TProcesso vEsvaziar(vManual.Executavel(), {"--esvaziar"}, vAmbiente, vManual.Arquivo("out"),
+                      vManual.Arquivo("err"));
+  EXPECT_EQ(vEsvaziar.Espera(10s), 3) << test::LeArquivo(vManual.Arquivo("err"));
+  EXPECT_FALSE(vRodando.Espera(0ms).has_value());
+  vRodando.Sinal(SIGTERM);
+  EXPECT_EQ(vRodando.Espera(10s), 0);
+}
+
+// The embedded engine's lock folder is refused unless it is a real folder of the effective user
+// that no one else may change: given in FIREBIRD_LOCK, or the default one under TMPDIR that
+// another account made first.
+TEST(Programa, PastaDeTravasDoFirebirdAlheiaOuAbertaERecusada) {
+  TTempDatabase vBanco;
+  test::TTempDir vTmp("qnd-tmp");
+  const std::string vAberta = vTmp.File("aberta");
+  std::filesystem::create_directory(vAberta);
+  std::filesystem::permissions(vAberta, std::filesystem::perms(0777));
+  struct TCaso {
+    std::map<std::string, std::optional<std::string>> Ambiente;
+    std::string Motivo;
+  };
+  std::vector<TCaso> vCasos = {
+      {{{"FIREBIRD_LOCK", vAberta}}, "outros usuários podem alterá-la (modo 0777)"}};
+  if (::geteuid() == 0) {
+    const std::string vAlheia = vTmp.File("quenarde-fb-lock-0");
+    std::filesystem::create_directory(vAlheia);
+    ASSERT_EQ(::chown(vAlheia.c_str(), Nobody, Nobody), 0);
+    vCasos.push_back({{{"FIREBIRD_LOCK", std::nullopt}, {"TMPDIR", vTmp.Path()}},
+                      "pertence ao usuário 65534, não ao usuário efetivo 0"});
+  }
+  for (TCaso& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Motivo);
+    TInstalacaoPrograma vInstalacao("qnd_fblock");
+    vInstalacao.ApontaPara(vBanco);
+    vCaso.Ambiente.insert({"DISPLAY", std::nullopt});
+    TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, vCaso.Ambiente,
+                        vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    EXPECT_EQ(vProcesso.Espera(60s), 1);
+    const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+    EXPECT_NE(vErro.find("Pasta de travas do Firebird embutido recusada"), std::string::npos)
+        << vErro;
+    EXPECT_NE(vErro.find(vCaso.Motivo), std::string::npos) << vErro;
+  }
+}
+
+// SIGTERM right after a pass committed a batch of 3000 rows, while the background deletion of
+// their scripts runs: the program ends only once every committed row's script is gone.
+TEST(Programa, SigtermTerminaDeApagarOsScriptsDasLinhasConfirmadas) {
+  constexpr int Linhas = 3000;
+  TTempDatabase vBanco;
+  TInstalacaoPrograma vInstalacao("qnd_parada");
+  vInstalacao.ApontaPara(vBanco);
+  std::ofstream(vInstalacao.Arquivo("caminho.ini"), std::ios::app)
+      << "[QUENARDE]\r\nLIMITE_POR_PAR=" << Linhas << "\r\n";
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  vBanco.Execute(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(Linhas) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+      "TABELA) VALUES (:I, :I, '001', 'CX01', 'I', 0, 'CLIENTE'); I = I + 1; END END");
+  for (int vId = 1; vId <= Linhas; ++vId) {
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"),
+                       ScriptCliente(vId));
+  }
+  auto Scripts = [&vInstalacao] {
+    int vTotal = 0;
+    std::error_code vErro;
+    for (std::filesystem::directory_iterator vItem(vInstalacao.Arquivo("FILA"), vErro), vFim;
+         !vErro && vItem != vFim; vItem.increment(vErro)) {
+      ++vTotal;
+    }
+    return vTotal;
+  };
+
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--sem-janela"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  const auto vPrazo = std::chrono::steady_clock::now() + 120s;
+  while (Scripts() == Linhas && std::chrono::steady_clock::now() < vPrazo) {
+    std::this_thread::sleep_for(1ms);
+  }
+  vProcesso.Sinal(SIGTERM);
+  ASSERT_EQ(vProcesso.Espera(60s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  const int vPendentes = Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0");
+  EXPECT_LT(vPendentes, Linhas) << "no batch was committed";
+  EXPECT_EQ(Scripts(), vPendentes);
 }
 
 TEST(Programa, SemDisplayRodaSemJanelaAteSigterm) {
