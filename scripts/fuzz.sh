@@ -15,7 +15,7 @@ BUILD="$ROOT/build-fuzz"
 SECONDS_EACH="${1:-60}"
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_script fuzz_params fuzz_ini)
+[ ${#TARGETS[@]} -gt 0 ] || TARGETS=(fuzz_script fuzz_params fuzz_ini fuzz_entrada)
 JOBS="${FUZZ_JOBS:-1}"
 
 # The fuzzers' own compiler, installed here rather than for every build and test run.

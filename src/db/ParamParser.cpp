@@ -97,6 +97,26 @@ std::string NameKey(const std::string& Name) {
   return vKey;
 }
 
+std::vector<std::string> CodeTokens(const std::string& Sql) {
+  std::vector<std::string> vTokens;
+  for (std::size_t i = 0; i < Sql.size();) {
+    const std::size_t vSkip = SkipNonCode(Sql, i);
+    if (vSkip != i) {
+      i = vSkip;
+    } else if (std::isspace(static_cast<unsigned char>(Sql[i])) != 0) {
+      ++i;
+    } else if (IsNameChar(Sql[i])) {
+      std::size_t vEnd = i;
+      while (vEnd < Sql.size() && IsNameChar(Sql[vEnd])) ++vEnd;
+      vTokens.push_back(NameKey(Sql.substr(i, vEnd - i)));
+      i = vEnd;
+    } else {
+      vTokens.emplace_back(1, Sql[i++]);
+    }
+  }
+  return vTokens;
+}
+
 TParsedSql ParseParams(const std::string& Sql) {
   TParsedSql vResult;
   if (IsPsqlOrDdl(Sql)) {

@@ -18,6 +18,11 @@ struct TParsedSql {
 // names (their ":name" are PSQL variables).
 TParsedSql ParseParams(const std::string& Sql);
 
+// The tokens of the statement's code, in order: words (letters, digits, '_', '$') in ASCII upper
+// case and every other character that is not blank as a token of its own. Literals, "quoted
+// identifiers" and comments are skipped, so a word inside them is never seen.
+std::vector<std::string> CodeTokens(const std::string& Sql);
+
 // ASCII upper-case key used to compare parameter and field names.
 std::string NameKey(const std::string& Name);
 

@@ -103,6 +103,38 @@ void TQuery::CheckParamCount() {
                        " (only :NAME parameters are supported)");
 }
 
+TStatementKind TQuery::StatementKind() {
+  Prepare();
+  switch (vState->Type) {
+    case isc_info_sql_stmt_select:
+      return TStatementKind::Select;
+    case isc_info_sql_stmt_select_for_upd:
+      return TStatementKind::SelectForUpdate;
+    case isc_info_sql_stmt_insert:
+      return TStatementKind::Insert;
+    case isc_info_sql_stmt_update:
+      return TStatementKind::Update;
+    case isc_info_sql_stmt_delete:
+      return TStatementKind::Delete;
+    case isc_info_sql_stmt_exec_procedure:
+      return TStatementKind::ExecProcedure;
+    case isc_info_sql_stmt_ddl:
+      return TStatementKind::Ddl;
+    case isc_info_sql_stmt_start_trans:
+      return TStatementKind::StartTransaction;
+    case isc_info_sql_stmt_commit:
+      return TStatementKind::Commit;
+    case isc_info_sql_stmt_rollback:
+      return TStatementKind::Rollback;
+    case isc_info_sql_stmt_savepoint:
+      return TStatementKind::Savepoint;
+    case isc_info_sql_stmt_set_generator:
+      return TStatementKind::SetGenerator;
+    default:
+      return TStatementKind::Other;
+  }
+}
+
 bool TQuery::Prepared() const { return static_cast<bool>(vState->Statement); }
 
 // The statement goes to the connection's cache, which keeps it for a later

@@ -135,6 +135,23 @@ class TField {
   TDateTime vMoment;
 };
 
+// What a prepared statement does, as the server classifies it.
+enum class TStatementKind {
+  Select,
+  SelectForUpdate,
+  Insert,
+  Update,
+  Delete,
+  ExecProcedure,  // EXECUTE PROCEDURE, and EXECUTE BLOCK without SUSPEND
+  Ddl,
+  StartTransaction,  // SET TRANSACTION
+  Commit,            // COMMIT [RETAIN]
+  Rollback,          // ROLLBACK [RETAIN]
+  Savepoint,         // SAVEPOINT, RELEASE SAVEPOINT, ROLLBACK TO SAVEPOINT
+  SetGenerator,
+  Other,  // blob segment statements, and kinds this layer does not know
+};
+
 // A statement on a connection, with named parameters written ":NAME". The
 // text is parsed, not pattern-replaced: quotes ('', "", q'{...}') and comments
 // (--, /* */) are skipped, "::" is no parameter, lookup ignores letter case
@@ -164,6 +181,8 @@ class TQuery {
 
   void Prepare();
   bool Prepared() const;
+  // Prepares the statement (raising what Prepare raises) and says what it does.
+  TStatementKind StatementKind();
   void Unprepare() noexcept;
 
   // EDatabaseError "Parameter 'X' not found" when the statement has no such

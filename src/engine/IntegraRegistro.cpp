@@ -6,14 +6,14 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "engine/LeituraAntecipada.h"
+#include "engine/ScriptFila.h"
 #include "engine/ThreadFilaImpl.h"
-#include "infra/Util.Criptografia.h"
+#include "infra/ConfiguracaoQuenarde.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "platform/TextFile.h"
 #include "queue/UFilaintegoffline.h"
 
 namespace quenarde {
@@ -21,27 +21,6 @@ namespace quenarde {
 namespace {
 
 constexpr int MaximoExecucoes = 5;
-constexpr const char* DataZero = "30.12.1899 00:00:00";
-
-// "dd.mm.yyyy hh:nn:ss", the producers' date-time text, read strictly.
-bool LeDataProdutor(const std::string& pTexto, TDateTime& pData) {
-  if (pTexto.size() != 19) return false;
-  for (std::size_t i = 0; i < pTexto.size(); ++i) {
-    const char c = pTexto[i];
-    const char vSeparador = i == 2 || i == 5 ? '.' : i == 10 ? ' ' : i == 13 || i == 16 ? ':' : 0;
-    if (vSeparador != 0 ? c != vSeparador : (c < '0' || c > '9')) return false;
-  }
-  auto vNumero = [&](std::size_t pDe, std::size_t pTamanho) {
-    return std::stoi(pTexto.substr(pDe, pTamanho));
-  };
-  TDateTime vData, vHora;
-  if (!TryEncodeDate(vNumero(6, 4), vNumero(3, 2), vNumero(0, 2), vData) ||
-      !TryEncodeTime(vNumero(11, 2), vNumero(14, 2), vNumero(17, 2), 0, vHora)) {
-    return false;
-  }
-  pData = TDateTime(vData.Value + vHora.Value);
-  return true;
-}
 
 bool TabelaDeSangria(const std::string& pTabela) {
   const std::string vTabela = Trim(pTabela);
@@ -64,6 +43,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
     int vTamanhoColuna = 0;
     PreparaComando(LeComandoSQL(*vCampos, vTamanhoColuna));
     VinculaParametros(pRegistro, *vCampos, vTamanhoColuna, vNomes, vValores);
+    VerificaComandoDoScript(*vQryExecute);
     vQryExecute->ExecSQL();
     MarcaIntegrado(pRegistro);
   } catch (const std::exception& E) {
@@ -85,23 +65,9 @@ std::unique_ptr<TColCampo> TThreadFila::TImpl::CarregaCampos(int pId) {
   return LeCamposScript(PastaFila(), pId);
 }
 
+// The size limit is the site's setting; the read-ahead thread reads through here too.
 std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId) {
-  return LeScript(CarregaScript(pPasta, pId), pId);
-}
-
-std::string CarregaScript(const std::string& pPasta, int pId) {
-  const std::string vCaminho = pPasta + IntToStr(pId) + ".json";
-  try {
-    try {
-      return ReadTextFile(vCaminho);
-    } catch (const EFOpenError&) {
-      // Asked only when the read failed: a stat per row less.
-      if (!FileExists(vCaminho)) throw Exception("Arquivo não encontrado.");
-      throw;
-    }
-  } catch (const std::exception& E) {
-    throw Exception("Erro ao carregar arquivo de script: " + vCaminho + " Motivo: " + E.what());
-  }
+  return LeCamposScript(pPasta, pId, TConfiguracaoQuenarde::get().LimiteScriptBytes());
 }
 
 // The queue folder, created when missing; looked at once per pass, not once per row.
@@ -151,53 +117,8 @@ void TThreadFila::TImpl::VinculaParametros(const TFilaintegoffline& pRegistro, T
     if (TabelaDeSangria(pRegistro.Tabela()) && Trim(vCampo->nome()) == "CODSANGRIA") {
       AjustaParametroCodSangria(pRegistro.Tabela(), *vCampo, pTamanhoColuna);
     }
-    VinculaParametro(*vCampo, pNomes, pValores);
+    VinculaCampo(*vQryExecute, *vCampo, pNomes, pValores);
   }
-}
-
-void TThreadFila::TImpl::VinculaParametro(const TCampo& pCampo, std::string& pNomes,
-                                          std::string& pValores) {
-  const std::string& vTipo = pCampo.tipo();
-  const std::string& vValor = pCampo.valor();
-  if (vTipo == "S" || vTipo == "C") {
-    vQryExecute->ParamByName(pCampo.nome()).AsString(vValor);
-    pValores += QuotedStr(vValor) + ", ";
-  } else if (vTipo == "D") {
-    TParam& vParam = vQryExecute->ParamByName(pCampo.nome());
-    if (vValor == DataZero || vValor.empty()) {
-      vParam.Clear();
-    } else {
-      // A date, time or timestamp parameter gets the date-time the producers'
-      // text names (the server refuses that text for DATE columns); a text
-      // parameter gets the text unchanged.
-      TDateTime vData;
-      if (LeDataProdutor(vValor, vData)) {
-        vParam.AsDateTimeText(vValor, vData);
-      } else {
-        vParam.AsString(vValor);
-      }
-    }
-    pValores += QuotedStr(vValor) + ", ";
-  } else if (vTipo == "F") {
-    double vNumero = 0;
-    if (!TryStrToFloat(vValor, vNumero)) vNumero = 0;
-    vQryExecute->ParamByName(pCampo.nome()).AsFloat(vNumero);
-    pValores += vValor + ", ";
-  } else if (vTipo == "I") {
-    int vNumero = 0;
-    if (!TryStrToInt(vValor, vNumero)) vNumero = 0;
-    vQryExecute->ParamByName(pCampo.nome()).AsInteger(vNumero);
-    pValores += vValor + ", ";
-  } else if (vTipo == "B") {
-    vQryExecute->ParamByName(pCampo.nome()).AsBlob(Utf8ToAnsi(vValor));
-    pValores += QuotedStr(vValor) + ", ";
-  } else if (vTipo == "BI") {
-    vQryExecute->ParamByName(pCampo.nome()).AsBlob(TCriptografia::get().DecriptaBase64(vValor));
-    pValores += QuotedStr(vValor) + ", ";
-  } else {
-    return;
-  }
-  pNomes += ", " + pCampo.nome();
 }
 
 void TThreadFila::TImpl::MarcaIntegrado(TFilaintegoffline& pRegistro) {

@@ -31,6 +31,10 @@ constexpr int CacheDeComandos = 32;
 constexpr const char* SavepointLote = "QNV_LOTE";
 constexpr const char* SavepointRegistro = "QNV_REGISTRO";
 
+// Some rows of the batch were no longer pending when their statuses were written: another drainer
+// (a second copy of the program, another machine) worked them meanwhile.
+QUENARDE_EXCEPTION(ELoteTomado, Exception);
+
 }  // namespace
 
 // ---- TThreadFila ----
@@ -166,6 +170,14 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
     if (vMantida && vPendencias->Count() >= vLimitePorPar) AntecipaProximoLote(pPar);
     IntegraLoteDeUmaVez(vLote);
     vLeituraAntecipada.reset();
+  } catch (const ELoteTomado& E) {
+    // Nothing of it is applied here: the rows' scripts ran (or will run) under the other drainer.
+    vLeituraAntecipada.reset();
+    vConexao->RollbackToSavepoint(SavepointLote);
+    vPendenciasConcluidas.clear();
+    vLote = {};
+    LogArquivo().Erro(FonteThreadFila, "Lote desfeito para Filial/Maquina: " + pPar.Filial + ":" +
+                                           pPar.Maquina + ": " + E.what());
   } catch (const std::exception& E) {
     vLeituraAntecipada.reset();
     LogArquivo().Erro(FonteThreadFila, std::string("Falha na atualização do lote na fila: ") +
@@ -201,8 +213,8 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
     for (vQry.Open(); !vQry.Eof(); vQry.Next()) vIds.push_back(vQry.Fields(0).AsInteger());
     vQry.Close();
     if (vIds.empty()) return;
-    vMantida->GuardaLeitura(pPar, std::make_unique<TLeituraAntecipada>(
-                                      PastaFila(), std::move(vIds), &LeCamposScript));
+    vMantida->GuardaLeitura(
+        pPar, std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript));
   } catch (const std::exception& E) {
     LogArquivo().Debug(FonteThreadFila, std::string("Leitura antecipada: ") + E.what());
   }
@@ -220,11 +232,21 @@ void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
     if (vRegistro.Status() == sfIntegrado) {
       vIntegrados.push_back(vRegistro.Id());
     } else {
-      vDAO.AtualizaStatus(vRegistro, " ID = :ID");
+      if (vDAO.AtualizaStatusPendente(vRegistro) != 1) {
+        throw ELoteTomado("o registro de ID " + IntToStr(vRegistro.Id()) +
+                          " já não estava pendente (trabalhado por outro processo).");
+      }
       ++pLote.Falhados;
     }
   }
-  if (!vIntegrados.empty()) vDAO.AtualizaStatusIntegrados(vIntegrados, Now());
+  if (!vIntegrados.empty()) {
+    const int vGravados = vDAO.AtualizaStatusIntegrados(vIntegrados, Now());
+    if (vGravados != static_cast<int>(vIntegrados.size())) {
+      throw ELoteTomado(IntToStr(static_cast<int>(vIntegrados.size()) - vGravados) + " de " +
+                        IntToStr(static_cast<int>(vIntegrados.size())) +
+                        " registros já não estavam pendentes (trabalhados por outro processo).");
+    }
+  }
   pLote.Integrados += static_cast<int>(vIntegrados.size());
 }
 
@@ -261,9 +283,13 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
 bool TThreadFila::TImpl::AtualizaStatusRegistro(TFilaintegoffline& pRegistro) {
   try {
     TFilaintegofflineDAO vDAO(*vConexao);
-    // The row's ID as a parameter: one statement text for every row, prepared once.
-    vDAO.AtualizaStatus(pRegistro, " ID = :ID");
-    return true;
+    // Only from pending: a row another drainer worked meanwhile is undone here, not applied twice.
+    if (vDAO.AtualizaStatusPendente(pRegistro) == 1) return true;
+    LogArquivo().Erro(FonteThreadFila,
+                      "Falha na atualização do registro na fila: o registro de ID " +
+                          IntToStr(pRegistro.Id()) +
+                          " já não estava pendente (trabalhado por outro processo).");
+    return false;
   } catch (const std::exception& E) {
     LogArquivo().Erro(FonteThreadFila,
                       std::string("Falha na atualização do registro na fila: ") + E.what());

@@ -52,7 +52,6 @@ class TThreadFila::TImpl {
   void PreparaComando(const std::string& pSQL);
   void VinculaParametros(const TFilaintegoffline& pRegistro, TColCampo& pCampos,
                          int& pTamanhoColuna, std::string& pNomes, std::string& pValores);
-  void VinculaParametro(const TCampo& pCampo, std::string& pNomes, std::string& pValores);
   void MarcaIntegrado(TFilaintegoffline& pRegistro);
   // Returns true when the row is to be executed again (deadlock under the limit).
   bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
@@ -83,9 +82,7 @@ class TThreadFila::TImpl {
   int vLimitePorPar;
 };
 
-// A script file: its text ("Erro ao carregar arquivo de script: ..." when it cannot be read), and
-// its entries. Free of the worker's state: the read-ahead thread runs them too.
-std::string CarregaScript(const std::string& pPasta, int pId);
+// The entries of a script file (ScriptFila.h) under the size limit of the site's settings.
 std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId);
 
 // Source column of the worker's log lines.

@@ -14,13 +14,16 @@ constexpr const char* Secao = "QUENARDE";
 // A hundred years of logs; larger values are typing mistakes.
 constexpr int MaximoDiasLog = 36500;
 constexpr int MaximoLimitePorPar = 1000000;
+constexpr int MaximoLimiteScriptKB = 1024 * 1024;  // 1 GiB
 
 }  // namespace
 
 TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
     : vDiasLog(LeInteiro(pIni, "DIAS_LOG", 0, MaximoDiasLog, PadraoDiasLog)),
       vPassagensSeguidas(LeInteiro(pIni, "PASSAGENS_SEGUIDAS", 0, 1, PadraoPassagensSeguidas) != 0),
-      vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)) {}
+      vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)),
+      vLimiteScriptKB(
+          LeInteiro(pIni, "LIMITE_SCRIPT_KB", 1, MaximoLimiteScriptKB, PadraoLimiteScriptKB)) {}
 
 int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
                                      int pMaximo, int pPadrao) {

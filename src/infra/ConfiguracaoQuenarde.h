@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ class TMemIniFile;
 //   DIAS_LOG=N            log files older than N days are deleted once a day (0: keep all)
 //   PASSAGENS_SEGUIDAS=0|1 1: a pass that took a full batch is followed at once by another
 //   LIMITE_POR_PAR=N      rows of one pair taken per pass (1 or more)
+//   LIMITE_SCRIPT_KB=N    a script file larger than N KiB fails its row unread
 //
 // Immutable after construction (const reads are thread-safe).
 class TConfiguracaoQuenarde {
@@ -21,6 +23,7 @@ class TConfiguracaoQuenarde {
   static constexpr int PadraoDiasLog = 0;
   static constexpr bool PadraoPassagensSeguidas = true;
   static constexpr int PadraoLimitePorPar = 50;
+  static constexpr int PadraoLimiteScriptKB = 4096;
 
   explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
 
@@ -33,6 +36,7 @@ class TConfiguracaoQuenarde {
   int DiasLog() const { return vDiasLog; }
   bool PassagensSeguidas() const { return vPassagensSeguidas; }
   int LimitePorPar() const { return vLimitePorPar; }
+  std::uintmax_t LimiteScriptBytes() const { return std::uintmax_t{1024} * vLimiteScriptKB; }
   const std::vector<std::string>& Avisos() const { return vAvisos; }
 
  private:
@@ -42,6 +46,7 @@ class TConfiguracaoQuenarde {
   int vDiasLog;
   bool vPassagensSeguidas;
   int vLimitePorPar;
+  int vLimiteScriptKB;
 };
 
 }  // namespace quenarde

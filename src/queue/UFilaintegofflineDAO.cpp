@@ -81,6 +81,16 @@ void PreencheParametrosDaCondicao(TQuery& pQry, const TFilaintegoffline& pRegist
 
 bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoffline,
                                           const std::string& pCondicao) {
+  ExecutaAtualizaStatus(pFilaintegoffline, pCondicao);
+  return true;
+}
+
+int TFilaintegofflineDAO::AtualizaStatusPendente(const TFilaintegoffline& pFilaintegoffline) {
+  return ExecutaAtualizaStatus(pFilaintegoffline, " ID = :ID AND STATUS = 0");
+}
+
+int TFilaintegofflineDAO::ExecutaAtualizaStatus(const TFilaintegoffline& pFilaintegoffline,
+                                                const std::string& pCondicao) {
   try {
     TQuery vQry(*vConexao);
     vQry.SetSQL(
@@ -95,11 +105,10 @@ bool TFilaintegofflineDAO::AtualizaStatus(const TFilaintegoffline& pFilaintegoff
     // The failure message may quote what the database refused: it must be writable all the same.
     vQry.ParamByName("MSGERRO").AsDiagnostic(pFilaintegoffline.Msg_erro());
     PreencheParametrosDaCondicao(vQry, pFilaintegoffline);
-    vQry.ExecSQL();
+    return vQry.ExecSQL();
   } catch (const std::exception& E) {
     throw Exception(std::string("Falha ao atualizar status: ") + E.what());
   }
-  return true;
 }
 
 namespace {
@@ -116,7 +125,8 @@ const std::string& ComandoStatusIntegrados() {
     for (int i = 0; i < IdsPorAtualizacao; ++i) {
       vTexto += (i == 0 ? ":ID" : ", :ID") + std::to_string(i);
     }
-    return vTexto + ")";
+    // Only from pending: a row another drainer has worked meanwhile is not written again.
+    return vTexto + ") AND STATUS = 0";
   }();
   return vSQL;
 }

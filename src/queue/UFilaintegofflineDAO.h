@@ -38,13 +38,21 @@ class TFilaintegofflineDAO : public TGenericDAO {
   // MSG_ERRO to the rows matching pCondicao (text appended after WHERE).
   // Exception "Falha ao atualizar status: <cause>".
   bool AtualizaStatus(const TFilaintegoffline& pFilaintegoffline, const std::string& pCondicao);
-  // Marks the rows pIds integrated in as few statements as possible: STATUS 1, DATA_EXECUCAO
-  // pDataExecucao, MSG_ERRO empty. Returns the number of rows written. Exception "Falha ao
-  // atualizar status: <cause>".
+  // The same write to the record's own row (by its ID) only while that row is still pending
+  // (STATUS 0): returns the number of rows written, 0 when someone else has already worked it.
+  int AtualizaStatusPendente(const TFilaintegoffline& pFilaintegoffline);
+  // Marks those of the rows pIds that are still pending (STATUS 0) integrated, in as few
+  // statements as possible: STATUS 1, DATA_EXECUCAO pDataExecucao, MSG_ERRO empty. Returns the
+  // number of rows written (fewer than pIds when someone else has worked some). Exception "Falha
+  // ao atualizar status: <cause>".
   int AtualizaStatusIntegrados(const std::vector<int>& pIds, TDateTime pDataExecucao);
   // Inserts the complete row (date-times of 0 as NULL). Exception "Ocorreu um
   // erro ao tentar inserir os dados da fila de integração. Motivo: <cause>".
   bool InsereFila(const TFilaintegoffline& pFilaintegoffline);
+
+ private:
+  int ExecutaAtualizaStatus(const TFilaintegoffline& pFilaintegoffline,
+                            const std::string& pCondicao);
 };
 
 }  // namespace quenarde

@@ -141,6 +141,21 @@ TEST(ConfiguracaoQuenardeTest, ValoresPadraoEValoresRuins) {
     EXPECT_EQ(vConfig.LimitePorPar(), vCaso.Limite);
     EXPECT_EQ(vConfig.Avisos().size(), vCaso.Avisos);
   }
+  const struct {
+    std::string Valor;
+    std::uintmax_t Bytes;
+  } vLimites[] = {{"", 4096 * 1024},
+                  {"1", 1024},
+                  {"1048576", 1024ull * 1024 * 1024},
+                  {"0", 4096 * 1024},
+                  {"1048577", 4096 * 1024},
+                  {"-5", 4096 * 1024}};
+  for (const auto& vCaso : vLimites) {
+    SCOPED_TRACE(vCaso.Valor);
+    const TConfiguracaoQuenarde vConfig(
+        TMemIniFile::FromText("[QUENARDE]\nLIMITE_SCRIPT_KB=" + vCaso.Valor + "\n"));
+    EXPECT_EQ(vConfig.LimiteScriptBytes(), vCaso.Bytes);
+  }
   const TConfiguracaoQuenarde vRuim(TMemIniFile::FromText("[QUENARDE]\nDIAS_LOG=abc\n"));
   ASSERT_EQ(vRuim.Avisos().size(), 1u);
   EXPECT_EQ(vRuim.Avisos()[0],

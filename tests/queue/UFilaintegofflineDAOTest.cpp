@@ -137,6 +137,29 @@ TEST_F(FilaDAOTest, AtualizaStatusIntegradosMarksEveryGivenRow) {
   EXPECT_EQ(vDao->AtualizaStatusIntegrados({}, vAgora), 0);
 }
 
+// The engine's writes go only from pending: a row someone else has worked keeps what they wrote,
+// and the count tells the engine.
+TEST_F(FilaDAOTest, StatusDoMotorSoSaiDePendente) {
+  for (int i = 1; i <= 3; ++i) vDao->InsereFila(Linha(i, "01", "CX1"));
+  auto vOutro = vDao->Retorna("ID = 2");
+  vOutro->SetStatus(sfIntegrado);
+  vOutro->SetData_execucao(EncodeDateTime(2024, 1, 2, 3, 4, 5, 0));
+  ASSERT_TRUE(vDao->AtualizaStatus(*vOutro, " ID = 2"));
+
+  const TDateTime vAgora = EncodeDateTime(2024, 7, 8, 9, 10, 11, 0);
+  EXPECT_EQ(vDao->AtualizaStatusIntegrados({1, 2}, vAgora), 1);
+  EXPECT_EQ(vDao->Retorna("ID = 2")->Data_execucao(), vOutro->Data_execucao());
+
+  auto vFalhou = vDao->Retorna("ID = 3");
+  vFalhou->SetStatus(sfFalhou);
+  vFalhou->SetMsg_erro("falhou");
+  EXPECT_EQ(vDao->AtualizaStatusPendente(*vFalhou), 1);
+  EXPECT_EQ(Coluna(3, "STATUS"), "3");
+  vOutro->SetStatus(sfFalhou);
+  EXPECT_EQ(vDao->AtualizaStatusPendente(*vOutro), 0);
+  EXPECT_EQ(Coluna(2, "STATUS"), "1");
+}
+
 TEST_F(FilaDAOTest, LimitedListTakesTheLowestIdsOrNone) {
   vConn->StartTransaction();
   for (int vId = 120; vId >= 1; --vId) vDao->InsereFila(Linha(vId, "01", "CX1"));

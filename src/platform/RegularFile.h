@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quenarde {
+
+// Reading a file that comes from outside and must be a plain file of bounded size: the last
+// component is never followed when it is a symbolic link, a FIFO or device is never read (nor
+// opened, so that opening it has no effect), and no more than the limit is ever held.
+struct TRegularFileRead {
+  enum class TResult {
+    Read,        // Bytes holds the whole file
+    Missing,     // no such file
+    Link,        // a symbolic link (not followed)
+    NotRegular,  // a directory, FIFO, device or socket: Kind says which
+    TooLarge,    // Size is larger than the limit (nothing was read)
+  };
+  enum class TKind { Regular, Directory, Fifo, CharDevice, BlockDevice, Socket, Other };
+
+  TResult Result = TResult::Missing;
+  TKind Kind = TKind::Other;
+  std::uintmax_t Size = 0;
+  std::string Bytes;
+};
+
+// Reads Path when it is a regular file of at most MaxBytes bytes. The answer says what was found
+// instead; other failures (permissions, I/O) raise EFOpenError "Cannot open file \"<path>\".
+// <reason>". A file that grows past MaxBytes while it is read counts as TooLarge.
+TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxBytes);
+
+}  // namespace quenarde
