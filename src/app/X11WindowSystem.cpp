@@ -6,20 +6,57 @@
 
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace quenarde {
 
 namespace {
 
+// Xlib's default error handler ends the process. A window can vanish
+// between its look-up and its use (BadWindow): on the connections these
+// routines open, an error only marks the call as failed; errors on other
+// connections (the toolkit's) go to the handler that was there before.
+thread_local Display* tOurDisplay = nullptr;
+thread_local bool tFailed = false;
+XErrorHandler gPrevious = nullptr;
+
+int OnError(Display* d, XErrorEvent* e) {
+  if (d != nullptr && d == tOurDisplay) {
+    tFailed = true;
+    return 0;
+  }
+  return gPrevious != nullptr ? gPrevious(d, e) : 0;
+}
+
+void InstallErrorHandler() {
+  static std::once_flag vOnce;
+  std::call_once(vOnce, [] { gPrevious = XSetErrorHandler(&OnError); });
+}
+
 struct TDisplayClose {
-  void operator()(Display* d) const { XCloseDisplay(d); }
+  void operator()(Display* d) const {
+    XCloseDisplay(d);
+    if (tOurDisplay == d) tOurDisplay = nullptr;
+  }
 };
 using TDisplay = std::unique_ptr<Display, TDisplayClose>;
 
+// A connection of this thread whose errors are answers, not exits.
 TDisplay Open(const std::string& pName) {
-  return TDisplay(XOpenDisplay(pName.empty() ? nullptr : pName.c_str()));
+  InstallErrorHandler();
+  TDisplay d(XOpenDisplay(pName.empty() ? nullptr : pName.c_str()));
+  tOurDisplay = d.get();
+  tFailed = false;
+  return d;
+}
+
+// Whether a request since the last check failed (all answers received).
+bool Failed(Display* d) {
+  XSync(d, False);
+  return std::exchange(tFailed, false);
 }
 
 // Values of a 32-bit (CARDINAL or WINDOW) property; empty when absent.
@@ -31,6 +68,7 @@ std::vector<unsigned long> Property(Display* d, Window w, const char* pName, Ato
   const Atom vName = XInternAtom(d, pName, True);
   if (vName == None || XGetWindowProperty(d, w, vName, 0, 65536, False, pType, &vType, &vFormat,
                                           &vCount, &vAfter, &vData) != Success) {
+    tFailed = false;  // a window gone meanwhile has no property
     return {};
   }
   std::vector<unsigned long> vValues;
@@ -71,7 +109,10 @@ pid_t PidOfWindowOrParent(Display* d, Window w) {
     Window vRootRet = 0, vParent = 0;
     Window* vChildren = nullptr;
     unsigned vCount = 0;
-    if (XQueryTree(d, w, &vRootRet, &vParent, &vChildren, &vCount) == 0) return 0;
+    if (XQueryTree(d, w, &vRootRet, &vParent, &vChildren, &vCount) == 0) {
+      tFailed = false;
+      return 0;
+    }
     if (vChildren != nullptr) XFree(vChildren);
     w = vParent;
   }
@@ -108,8 +149,12 @@ bool TX11WindowSystem::Activate(TWindowHandle pWindow) {
   Display* x = d.get();
   const Window w = static_cast<Window>(pWindow);
   XWindowAttributes vAttr{};
-  if (XGetWindowAttributes(x, w, &vAttr) == 0) return false;
-  XMapRaised(x, w);  // also restores a minimised (unmapped) window
+  if (XGetWindowAttributes(x, w, &vAttr) == 0) {
+    tFailed = false;
+    return false;
+  }
+  XMapRaised(x, w);             // also restores a minimised (unmapped) window
+  if (Failed(x)) return false;  // closed since the look-up
   XEvent e{};
   e.xclient.type = ClientMessage;
   e.xclient.window = w;
@@ -124,8 +169,7 @@ bool TX11WindowSystem::Activate(TWindowHandle pWindow) {
   if (XGetWindowAttributes(x, w, &vAttr) != 0 && vAttr.map_state == IsViewable) {
     XSetInputFocus(x, w, RevertToParent, CurrentTime);
   }
-  XSync(x, False);
-  return true;
+  return !Failed(x);
 }
 
 bool TX11WindowSystem::CapsLockOn() {

@@ -30,6 +30,10 @@ long Perform(const std::string& pUrl, const std::string& pAgent, int pConnectTim
       curl_slist_append(nullptr, "Cache-Control: no-cache"));
   curl_slist_append(vHeaders.get(), "Pragma: no-cache");
   curl_easy_setopt(c, CURLOPT_URL, pUrl.c_str());
+  // A probe speaks HTTP only: file://, dict://, gopher:// and the rest of
+  // what libcurl knows would read local files or talk to other services.
+  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_HTTPHEADER, vHeaders.get());
   if (!pAgent.empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, pAgent.c_str());
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);

@@ -5,7 +5,8 @@
 namespace quenarde {
 
 // Web requests through libcurl. Redirections are not followed, so a 302 is
-// seen as such. None raises.
+// seen as such. Only http and https URLs are requested; any other scheme
+// fails without a connection. None raises.
 
 // Status code of a GET for pUrl (agent pAgent, caches bypassed, connect and
 // whole-transfer limits in milliseconds); -1 when the request failed.

@@ -84,6 +84,27 @@ TEST_F(X11WindowSystemTest, JanelaDoProcessoFocoECapsLock) {
   f.LigaDesligaCapsLock(false);
 }
 
+TEST_F(X11WindowSystemTest, JanelaFechadaEntreABuscaEOUsoEhRespostaNaoSaida) {
+  SetWindowSystem(std::make_shared<TX11WindowSystem>(vDisplay));
+  Util::Funcoes::TFuncoes& f = Util::Funcoes::TFuncoes::get();
+  const Window vViva = Janela(::getpid());
+  const Window vFechada = Janela(::getpid());
+  XDestroyWindow(vX, vFechada);
+  // The client list still names it, top of the stack, as a list read just
+  // before the window closed would.
+  const unsigned long vLista[] = {vViva, vFechada};  // bottom first
+  XChangeProperty(vX, DefaultRootWindow(vX), XInternAtom(vX, "_NET_CLIENT_LIST_STACKING", False),
+                  XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(vLista),
+                  2);
+  XSync(vX, False);
+
+  EXPECT_EQ(f.GetHWNDFromPID(::getpid()), vViva);
+  f.SetaFocoProcessoExterno(vFechada);
+  EXPECT_FALSE(TX11WindowSystem(vDisplay).Activate(vFechada));
+  f.SetaFocoProcessoExterno(vViva);
+  EXPECT_EQ(UClassFuncoes::TFuncoes::RetornaIdProcesso(), ::getpid()) << "segue funcionando";
+}
+
 TEST_F(X11WindowSystemTest, DisplayInexistenteRespondeNada) {
   TX11WindowSystem vNenhum(":9999");
   EXPECT_EQ(vNenhum.ActiveWindowProcess(), 0);

@@ -4,8 +4,11 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "platform/Machine.h"
 #include "platform/Services.h"
@@ -118,20 +121,127 @@ TEST(Servicos, EstadosDaUnidadeViramTStatusServico) {
   }
 }
 
-TEST(Servicos, SemBarramentoDoSistema) {
-  TVariavel vBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quenarde-bus");
-  EXPECT_EQ(F().VerificaServico("quenarde"), ssIndefinido);
-  EXPECT_FALSE(F().IniciarServico("quenarde"));
+// The service manager cannot exist here (no systemd, no system bus): a fake
+// plays its answers, job results included.
+class TGerenteFalso : public TServiceManager {
+ public:
+  struct TRoteiro {
+    TAnswer Consulta = TAnswer::Ok;
+    TUnitState Estado{"loaded", "active", "running"};
+    TAnswer Fila = TAnswer::Ok;
+    std::string Resultado = "done";  // "" = not finished in time
+    std::vector<std::string> Chamadas;
+    std::chrono::steady_clock::duration Espera{};
+  };
+  explicit TGerenteFalso(TRoteiro& pRoteiro) : r(pRoteiro) {}
+  TAnswer State(const std::string& pUnit, TUnitState& pState) override {
+    r.Chamadas.push_back("State " + pUnit);
+    pState = r.Estado;
+    return r.Consulta;
+  }
+  TAnswer Queue(const std::string& pMethod, const std::string& pUnit, std::string& pJob) override {
+    r.Chamadas.push_back(pMethod + " " + pUnit);
+    pJob = "/job/1";
+    return r.Fila;
+  }
+  std::string JobResult(const std::string& pJob,
+                        std::chrono::steady_clock::time_point pDeadline) override {
+    r.Chamadas.push_back("JobResult " + pJob);
+    r.Espera = pDeadline - std::chrono::steady_clock::now();
+    return r.Resultado;
+  }
+
+ private:
+  TRoteiro& r;
+};
+
+class ServicosGerenteFalso : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetServiceManagerFactory([this] { return std::make_unique<TGerenteFalso>(vRoteiro); });
+  }
+  void TearDown() override { SetServiceManagerFactory(nullptr); }
+  TGerenteFalso::TRoteiro vRoteiro;
+};
+
+TEST_F(ServicosGerenteFalso, IniciarEsperaOResultadoDoTrabalho) {
+  using A = TServiceManager::TAnswer;
+  struct {
+    const char* Caso;
+    A Fila;
+    std::string Resultado;
+    const char* Atividade;
+    const char* Congelamento;
+    bool Esperado;
+  } const vCasos[] = {
+      {"rodando", A::Ok, "done", "active", "running", true},
+      {"falhou ao iniciar", A::Ok, "failed", "failed", "running", false},
+      {"não terminou a tempo", A::Ok, "", "activating", "running", false},
+      {"caiu logo depois", A::Ok, "done", "inactive", "running", false},
+      {"congelada", A::Ok, "done", "active", "frozen", false},
+      {"trabalho recusado", A::Failed, "done", "active", "running", false},
+  };
+  for (const auto& c : vCasos) {
+    vRoteiro.Fila = c.Fila;
+    vRoteiro.Resultado = c.Resultado;
+    vRoteiro.Estado = {"loaded", c.Atividade, c.Congelamento};
+    EXPECT_EQ(F().IniciarServico("quenarde"), c.Esperado) << c.Caso;
+  }
+  ASSERT_GE(vRoteiro.Chamadas.size(), 3u);
+  EXPECT_EQ(vRoteiro.Chamadas[0], "StartUnit quenarde.service");
+  EXPECT_EQ(vRoteiro.Chamadas[1], "JobResult /job/1");
+  EXPECT_GT(vRoteiro.Espera, std::chrono::seconds(0));
+  EXPECT_LE(vRoteiro.Espera, std::chrono::minutes(2)) << "espera limitada";
+
+  vRoteiro = {};
+  EXPECT_TRUE(F().PararServico("quenarde"));
+  EXPECT_EQ(vRoteiro.Chamadas, std::vector<std::string>{"StopUnit quenarde.service"});
+  vRoteiro.Fila = TServiceManager::TAnswer::Failed;
   EXPECT_FALSE(F().PararServico("quenarde"));
 }
 
-TEST(Janelas, SemTelaRespondemNada) {
-  EXPECT_EQ(UClassFuncoes::TFuncoes::RetornaIdProcesso(), 0);
-  EXPECT_EQ(F().GetHWNDFromPID(::getpid()), 0u);
-  EXPECT_EQ(UClassFuncoes::TFuncoes::GetHWNDFromPID(::getpid()), 0u);
-  F().SetaFocoProcessoExterno(0);
-  F().LigaDesligaCapsLock(true);
+TEST_F(ServicosGerenteFalso, EstadosCongelamentoENomeInvalido) {
+  using A = TServiceManager::TAnswer;
+  struct {
+    A Consulta;
+    const char* Atividade;
+    const char* Congelamento;
+    TStatusServico Esperado;
+  } const vCasos[] = {
+      {A::Ok, "active", "running", ssEmExecucao},  {A::Ok, "active", "frozen", ssPausado},
+      {A::Ok, "active", "freezing", ssIndefinido}, {A::Ok, "active", "thawing", ssIndefinido},
+      {A::InvalidName, "", "", ssNaoInstalado},    {A::Failed, "", "", ssIndefinido},
+  };
+  for (const auto& c : vCasos) {
+    vRoteiro.Consulta = c.Consulta;
+    vRoteiro.Estado = {"loaded", c.Atividade, c.Congelamento};
+    EXPECT_EQ(F().VerificaServico("quenarde"), c.Esperado) << c.Atividade << "/" << c.Congelamento;
+  }
+  // Names no unit can have are not even asked about.
+  vRoteiro = {};
+  const std::string vNomes[] = {"", "a/b", "../x", "um nome", std::string(300, 'a')};
+  for (const std::string& vNome : vNomes) {
+    EXPECT_EQ(F().VerificaServico(vNome), ssNaoInstalado) << vNome;
+    EXPECT_FALSE(F().IniciarServico(vNome)) << vNome;
+    EXPECT_FALSE(F().PararServico(vNome)) << vNome;
+  }
+  EXPECT_TRUE(vRoteiro.Chamadas.empty());
 }
+
+TEST(Servicos, SemBarramentoDoSistema) {
+    TVariavel vBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quenarde-bus");
+    EXPECT_EQ(F().VerificaServico("quenarde"), ssIndefinido);
+    EXPECT_FALSE(F().IniciarServico("quenarde"));
+    EXPECT_FALSE(F().PararServico("quenarde"));
+  }
+
+  TEST(Janelas, SemTelaRespondemNada) {
+    EXPECT_EQ(UClassFuncoes::TFuncoes::RetornaIdProcesso(), 0);
+    EXPECT_EQ(F().GetHWNDFromPID(::getpid()), 0u);
+    EXPECT_EQ(UClassFuncoes::TFuncoes::GetHWNDFromPID(::getpid()), 0u);
+    F().SetaFocoProcessoExterno(0);
+    F().LigaDesligaCapsLock(true);
+  }
 
 }  // namespace
 }  // namespace quenarde

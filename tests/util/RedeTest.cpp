@@ -142,5 +142,25 @@ TEST(SondasDeRede, VerificaConexaoInternetUsaOSiteDoCaminhoIni) {
   OverrideExeDir("");
 }
 
+TEST(SondasDeRede, SoHttpEHttps) {
+  TServidorHttp vServidor;
+  const test::TTempDir vPasta;
+  const std::string vArquivo = vPasta.File("pagina.html");
+  std::ofstream(vArquivo) << "ok";
+  const std::string vPorta = std::to_string(vServidor.Porta());
+  const std::string vUrls[] = {"file://" + vArquivo, "dict://127.0.0.1:" + vPorta + "/d:x",
+                               "gopher://127.0.0.1:" + vPorta + "/1x",
+                               "ftp://127.0.0.1:" + vPorta + "/"};
+  OverrideExeDir(vPasta.Path());
+  for (const std::string& vUrl : vUrls) {
+    std::ofstream(vPasta.File("caminho.ini"))
+        << "[QUENARDE]\r\nSiteTesteInternet=" << vUrl << "\r\n";
+    EXPECT_FALSE(Util::Funcoes::TFuncoes::get().VerificaConexaoInternet()) << vUrl;
+    EXPECT_FALSE(Util::Funcoes::TFuncoes::get().VerificaConectividade(vUrl)) << vUrl;
+  }
+  OverrideExeDir("");
+  EXPECT_EQ(vServidor.UltimoPedido(), "") << "nenhuma conexão com outro esquema";
+}
+
 }  // namespace
 }  // namespace quenarde
