@@ -91,6 +91,7 @@ void TConnection::Close() noexcept {
     EndObject(vState->Transaction, vState->Status,
               [](Firebird::ITransaction* T, Firebird::CheckStatusWrapper* S) { T->rollback(S); });
     vState->Transaction.reset();
+    vState->TransactionDropped = true;
   }
   EndObject(vState->Attachment, vState->Status,
             [](Firebird::IAttachment* A, Firebird::CheckStatusWrapper* S) { A->detach(S); });
@@ -114,6 +115,7 @@ void TConnection::StartTransaction() {
   RequireConnected("StartTransaction");
   if (InTransaction()) throw EDatabaseError("StartTransaction: a transaction is already active");
   vState->Transaction = StartFbTransaction(*vState);
+  vState->TransactionDropped = false;
 }
 
 void TConnection::Commit() {
@@ -140,6 +142,8 @@ void TConnection::Rollback() {
 }
 
 bool TConnection::InTransaction() const { return static_cast<bool>(vState->Transaction); }
+
+bool TConnection::TransactionDroppedByClose() const { return vState->TransactionDropped; }
 
 void TConnection::Savepoint(const std::string& Name) {
   RequireTransaction("Savepoint");

@@ -62,6 +62,10 @@ class TConnection {
   // connection): the failure is raised, but the object is released.
   void Rollback();
   bool InTransaction() const;
+  // True when Close (or a reconnection through it) rolled back the explicit
+  // transaction, until the next StartTransaction: work of a transaction that
+  // nobody committed nor rolled back was lost.
+  bool TransactionDroppedByClose() const;
 
   // Savepoints inside the open transaction (EDatabaseError without one, or
   // when Name is not a plain identifier).

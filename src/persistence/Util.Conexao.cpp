@@ -31,6 +31,12 @@ constexpr const char* kErroConfirmar = "Não foi possível confirmar a transaç�
 constexpr const char* kErroCancelar = "Não foi possível cancelar a transação. \r\n";
 // Our own: Delphi would stop on a nil connection here.
 constexpr const char* kSemConexao = "Parâmetros de conexão com o banco de dados não encontrados.";
+// Our own: closing the connection would roll the caller's work back silently.
+constexpr const char* kTransacaoAberta =
+    "Não é possível trocar a conexão compartilhada com o banco de dados: há uma transação aberta "
+    "nela. Confirme ou cancele a transação antes.";
+constexpr const char* kTransacaoPerdida =
+    "a transação foi desfeita quando a conexão foi fechada; nada do que ela gravou foi confirmado.";
 
 constexpr const char* kSqlData = "  SELECT CAST('NOW' AS DATE) AS DATA FROM RDB$DATABASE";
 constexpr const char* kSqlHora = "  SELECT cast('now' as Timestamp) as Data FROM rdb$database";
@@ -156,9 +162,14 @@ TConnection& TConexao::ConexaoPropria() {
   return *vConexaoPropria;
 }
 
+void TConexao::ExigeSemTransacao() const {
+  if (vConexao && vConexao->InTransaction()) throw Exception(kTransacaoAberta);
+}
+
 bool TConexao::DefineParametrosConexaoTemp(const std::string& pCaminhoBD,
                                            const std::string& pUsuarioBD,
                                            const std::string& pSenhaBD) {
+  ExigeSemTransacao();
   if (!vConexao) vConexao = std::make_unique<TConnection>();
   if (vConexao->Connected()) vConexao->Close();
   vCaminhoBD = pCaminhoBD;
@@ -170,6 +181,7 @@ bool TConexao::DefineParametrosConexaoTemp(const std::string& pCaminhoBD,
 }
 
 bool TConexao::DefineParametrosPadrao() {
+  ExigeSemTransacao();
   Destroy();
   getConn();
   return true;
@@ -370,6 +382,9 @@ bool TConexao::iniciaTransacao(TConnection* pConexao) {
 
 bool TConexao::confirmaTransacao(TConnection* pConexao) {
   TConnection* vAlvo = pConexao != nullptr ? pConexao : vConexao.get();
+  if (vAlvo != nullptr && !vAlvo->InTransaction() && vAlvo->TransactionDroppedByClose()) {
+    throw Exception(kErroConfirmar + std::string(kTransacaoPerdida));
+  }
   if (vAlvo == nullptr || !vAlvo->InTransaction()) return true;
   PreparaDescritor();
   try {
@@ -415,12 +430,12 @@ std::string TConexao::HoraServidor() {
 }
 
 int TConexao::QuantidadeUsuariosConectados() {
-  TConnection& vPropria = ConexaoPropria();
-  // A new attachment sees the monitoring tables as they are now.
-  vPropria.Close();
-  Abre(vPropria, vParametrosProprios.Caminho, vParametrosProprios.Usuario,
-       vParametrosProprios.Senha);
-  TQuery vQuery(vPropria);
+  ConexaoPropria();
+  // A new attachment sees the monitoring tables as they are now; it is one
+  // of our own, so the shared connection and its transaction stay as they are.
+  TConnection vNova;
+  Abre(vNova, vParametrosProprios.Caminho, vParametrosProprios.Usuario, vParametrosProprios.Senha);
+  TQuery vQuery(vNova);
   vQuery.SetSQL(kSqlUsuarios);
   vQuery.Open();
   std::set<std::string> vEnderecos;

@@ -63,15 +63,19 @@ class TConexao {
                                                 const std::string& pSenhaBD);
 
   // Points the own connection at these parameters (as given, no defaults) and
-  // opens it. True, or raises.
+  // opens it. True, or raises; refused (Exception) while the own connection
+  // has a transaction open, which closing it would roll back.
   bool DefineParametrosConexaoTemp(const std::string& pCaminhoBD, const std::string& pUsuarioBD,
                                    const std::string& pSenhaBD);
   // Drops the own connection and opens a new one from the configured
-  // parameters. True, or raises.
+  // parameters. True, or raises; refused like DefineParametrosConexaoTemp
+  // while a transaction is open.
   bool DefineParametrosPadrao();
 
   // Transactions on pConexao, or on the own connection when nullptr. The own
   // connection is made sure of first in every case. True, or raises.
+  // confirmaTransacao without an active transaction is true, except when the
+  // connection's transaction was rolled back by closing it: that raises.
   bool iniciaTransacao(TConnection* pConexao = nullptr);
   bool confirmaTransacao(TConnection* pConexao = nullptr);
   bool cancelaTransacao(TConnection* pConexao = nullptr);
@@ -80,8 +84,8 @@ class TConexao {
   TDateTime DataServidor();
   std::string HoraServidor();  // "HH:NN:SS"
   // Distinct client addresses attached (the port Firebird 3 appends is
-  // ignored; attachments without an address count as one). Reconnects the
-  // own connection first.
+  // ignored; attachments without an address count as one). Asks on an
+  // attachment of its own: the shared connection is not touched.
   int QuantidadeUsuariosConectados();
 
   // Registry key pKeyName below the default branch: CaminhoBD (plain),
@@ -126,6 +130,8 @@ class TConexao {
             const std::string& pSenhaBD) const;
   TConnection& ConexaoPropria();
   bool ParametrosIncompletos() const;
+  // Raises while the own connection has a transaction open.
+  void ExigeSemTransacao() const;
   TConnection& ConexaoDaTransacao(TConnection* pConexao, const char* pErro);
   void PreparaDescritor();
 

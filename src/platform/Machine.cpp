@@ -166,19 +166,59 @@ std::optional<int> CpuUsagePercent(int pSampleMs) {
   return static_cast<int>((vAfter->Busy - vBefore->Busy) * 100 / vTotal);
 }
 
-std::string LocalAddress() {
+namespace {
+
+std::string Dotted(const sockaddr* pAddr) {
+  char vText[INET_ADDRSTRLEN] = {};
+  const auto* vIn = reinterpret_cast<const sockaddr_in*>(pAddr);
+  return ::inet_ntop(AF_INET, &vIn->sin_addr, vText, sizeof vText) != nullptr ? vText : "";
+}
+
+std::vector<std::string> ResolvedAddresses() {
+  std::vector<std::string> vAddresses;
   const std::string vHost = HostName();
-  if (vHost.empty()) return {};
+  if (vHost.empty()) return vAddresses;
   addrinfo vHints{};
   vHints.ai_family = AF_INET;
   addrinfo* vList = nullptr;
-  if (::getaddrinfo(vHost.c_str(), nullptr, &vHints, &vList) != 0 || vList == nullptr) return {};
-  char vText[INET_ADDRSTRLEN] = {};
-  const auto* vAddr = reinterpret_cast<const sockaddr_in*>(vList->ai_addr);
-  const bool vOk = ::inet_ntop(AF_INET, &vAddr->sin_addr, vText, sizeof vText) != nullptr;
+  if (::getaddrinfo(vHost.c_str(), nullptr, &vHints, &vList) != 0) return vAddresses;
+  for (const addrinfo* a = vList; a != nullptr; a = a->ai_next) {
+    const std::string vText = Dotted(a->ai_addr);
+    if (!vText.empty()) vAddresses.push_back(vText);
+  }
   ::freeaddrinfo(vList);
-  return vOk ? vText : "";
+  return vAddresses;
 }
+
+std::vector<std::string> InterfaceAddresses() {
+  std::vector<std::string> vAddresses;
+  ifaddrs* vList = nullptr;
+  if (::getifaddrs(&vList) != 0) return vAddresses;
+  for (const ifaddrs* i = vList; i != nullptr; i = i->ifa_next) {
+    if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET) continue;
+    if ((i->ifa_flags & IFF_UP) == 0) continue;
+    const std::string vText = Dotted(i->ifa_addr);
+    if (!vText.empty()) vAddresses.push_back(vText);
+  }
+  ::freeifaddrs(vList);
+  return vAddresses;
+}
+
+bool IsLoopback(const std::string& pAddress) { return pAddress.rfind("127.", 0) == 0; }
+
+}  // namespace
+
+std::string ChooseLocalAddress(const std::vector<std::string>& pResolved,
+                               const std::vector<std::string>& pInterfaces) {
+  for (const auto* vList : {&pResolved, &pInterfaces}) {
+    for (const std::string& vAddress : *vList) {
+      if (!IsLoopback(vAddress)) return vAddress;
+    }
+  }
+  return pResolved.empty() ? "" : pResolved.front();
+}
+
+std::string LocalAddress() { return ChooseLocalAddress(ResolvedAddresses(), InterfaceAddresses()); }
 
 std::string RootDiskSerial() {
   dev_t vDisk = 0;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quenarde {
 
@@ -25,8 +26,14 @@ std::string OsPrettyName();  // PRETTY_NAME of /etc/os-release (/usr/lib/os-rele
 // Busy share of all processors over pSampleMs, 0..100, from two readings of
 // /proc/stat; nullopt when it cannot be read.
 std::optional<int> CpuUsagePercent(int pSampleMs);
-// The first IPv4 address the host name resolves to, dotted; "" on failure.
+// The machine's IPv4 address, dotted: the first address the host name
+// resolves to that is not a loopback one (Debian maps the name to 127.0.1.1),
+// else the first non-loopback address of an interface that is up, else the
+// loopback answer of the name; "" when nothing answers.
 std::string LocalAddress();
+// The rule of LocalAddress over given lists (dotted IPv4 texts, in order).
+std::string ChooseLocalAddress(const std::vector<std::string>& pResolved,
+                               const std::vector<std::string>& pInterfaces);
 
 // Serial of the disk holding the root file system, from sysfs or the udev
 // database; "" when the disk exposes none.

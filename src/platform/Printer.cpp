@@ -16,15 +16,16 @@ bool Refused(ipp_status_t pStatus) {
 }  // namespace
 
 TPrinterCheck CheckDefaultPrinter() {
-  const char* vDefault = cupsGetDefault2(CUPS_HTTP_DEFAULT);
-  if (vDefault == nullptr) {
-    return Refused(cupsLastError()) ? TPrinterCheck::AccessDenied : TPrinterCheck::NotAvailable;
-  }
-  const std::string vName = vDefault;
-  cups_dest_t* vDest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, vName.c_str(), nullptr);
+  // Without a name CUPS takes the user's own default first (lpoptions -d,
+  // LPDEST, PRINTER), then the server's; cupsGetDefault2 knows only the latter.
+  cups_dest_t* vDest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, nullptr, nullptr);
   if (vDest == nullptr) {
-    if (Refused(cupsLastError())) return TPrinterCheck::AccessDenied;
-    return cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND ? TPrinterCheck::InvalidName
+    const ipp_status_t vError = cupsLastError();
+    if (Refused(vError)) return TPrinterCheck::AccessDenied;
+    // "Not found" also means "no default at all"; a named default that does
+    // not exist is told apart by the server's (or the environment's) name.
+    if (vError != IPP_STATUS_ERROR_NOT_FOUND) return TPrinterCheck::NotAvailable;
+    return cupsGetDefault2(CUPS_HTTP_DEFAULT) != nullptr ? TPrinterCheck::InvalidName
                                                          : TPrinterCheck::NotAvailable;
   }
   const char* vState = cupsGetOption("printer-state", vDest->num_options, vDest->options);

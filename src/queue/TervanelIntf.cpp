@@ -274,10 +274,9 @@ std::unique_ptr<TObject> TervanelDeJson(const std::string& pTexto, const TClassI
   if (vJson.is_discarded()) throw Exception("JSON inválido para " + pClass.Name());
   try {
     return JsonParaObjeto(vJson, pClass);
-  } catch (const Exception&) {
-    throw;
   } catch (const std::exception&) {
-    // Type mismatches inside the document (a number where text is expected, ...).
+    // Type mismatches inside the document (null, 1.5 or a text where an
+    // integer is expected, a nested item of the wrong shape, ...).
     throw Exception("JSON inválido para " + pClass.Name());
   }
 }

@@ -2,9 +2,12 @@
 // system is reached only through platform/.
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/Exceptions.h"
@@ -81,6 +84,70 @@ class TSaidaCapturada {
   std::string vPendente;
 };
 
+// What a command line starts, seen before it starts. A simple command (no
+// syntax of the shell, not one of its built-ins) names a program, looked up
+// as the shell would (PATH); a missing one means the command cannot start.
+// Any other line is run by the shell itself.
+struct TProgramaDoComando {
+  bool PodeIniciar = true;
+  std::string Caminho;  // the program's path; "" when the shell runs the line
+};
+
+bool SintaxeDoShell(const std::string& pComando) {
+  return pComando.find_first_of("|&;<>()$`*?[]#~{}!\n") != std::string::npos;
+}
+
+bool EmbutidoDoShell(const std::string& pPalavra) {
+  static const std::set<std::string> cEmbutidos{
+      ".",    ":",     "alias",  "bg",     "break", "cd",       "command", "continue", "echo",
+      "eval", "exec",  "exit",   "export", "false", "fg",       "getopts", "hash",     "jobs",
+      "kill", "local", "printf", "pwd",    "read",  "readonly", "return",  "set",      "shift",
+      "test", "times", "trap",   "true",   "type",  "ulimit",   "umask",   "unalias",  "unset",
+      "wait", "if",    "then",   "else",   "elif",  "fi",       "do",      "done",     "case",
+      "esac", "while", "until",  "for",    "in"};
+  return cEmbutidos.count(pPalavra) != 0 || pPalavra.find('=') != std::string::npos;
+}
+
+bool Executavel(const std::filesystem::path& pCaminho) {
+  std::error_code vErro;
+  const auto vStatus = std::filesystem::status(pCaminho, vErro);
+  using std::filesystem::perms;
+  return !vErro && std::filesystem::is_regular_file(vStatus) &&
+         (vStatus.permissions() & (perms::owner_exec | perms::group_exec | perms::others_exec)) !=
+             perms::none;
+}
+
+std::string ProcuraPrograma(const std::string& pPrograma) {
+  std::filesystem::path vAchado;
+  if (pPrograma.find('/') != std::string::npos) {
+    if (Executavel(pPrograma)) vAchado = pPrograma;
+  } else {
+    const char* vPath = std::getenv("PATH");
+    std::string vPastas = vPath != nullptr ? vPath : "/usr/local/bin:/usr/bin:/bin";
+    std::istringstream vLista(vPastas);
+    std::string vPasta;
+    while (vAchado.empty() && std::getline(vLista, vPasta, ':')) {
+      const std::filesystem::path vCandidato =
+          std::filesystem::path(vPasta.empty() ? "." : vPasta) / pPrograma;
+      if (Executavel(vCandidato)) vAchado = vCandidato;
+    }
+  }
+  if (vAchado.empty()) return {};
+  std::error_code vErro;
+  const auto vReal = std::filesystem::weakly_canonical(vAchado, vErro);  // as /proc shows it
+  return vErro ? vAchado.string() : vReal.string();
+}
+
+TProgramaDoComando ProgramaDoComando(const std::string& pComando) {
+  if (SintaxeDoShell(pComando)) return {};
+  const std::vector<std::string> vPalavras = SplitCommandLine(pComando);
+  if (vPalavras.empty() || EmbutidoDoShell(vPalavras.front())) return {};
+  TProgramaDoComando vPrograma;
+  vPrograma.Caminho = ProcuraPrograma(vPalavras.front());
+  vPrograma.PodeIniciar = !vPrograma.Caminho.empty();
+  return vPrograma;
+}
+
 // Reads whatever the pipe holds now, block by block; false at its end.
 bool LeDisponivel(TChildProcess& pProcesso, TSaidaCapturada& pSaida) {
   std::string vBloco;
@@ -96,14 +163,14 @@ bool LeDisponivel(TChildProcess& pProcesso, TSaidaCapturada& pSaida) {
 
 // ---- Comandos executados e acompanhados ----
 
-bool TFuncoes::RegistraProcesso(pid_t pPid) {
+bool TFuncoes::RegistraProcesso(pid_t pPid, const std::string& pPrograma) {
   std::lock_guard vTrava(vMutexProcessos_ExecComando);
   if (vBloqueiaNovosProcessos_ExecComando) {
     KillGroup(pPid);
     return false;
   }
   TInfoProcesso_ExecComando vInfo;
-  vInfo.ProcessName = ProcessExePath(pPid);
+  vInfo.ProcessName = pPrograma.empty() ? ProcessExePath(pPid) : pPrograma;
   vInfo.ProcessInfo.dwProcessId = pPid;
   vInfoProcessos_ExecComando.push_back(std::move(vInfo));
   return true;
@@ -123,9 +190,11 @@ std::vector<TInfoProcesso_ExecComando> TFuncoes::ProcessosEmExecucao() const {
 
 bool TFuncoes::ExecComando(const std::string& pComando) {
   if (vBloqueiaNovosProcessos_ExecComando) return false;
+  const TProgramaDoComando vPrograma = ProgramaDoComando(pComando);
+  if (!vPrograma.PodeIniciar) return false;
   const auto vProcesso = TChildProcess::Start(pComando, false);
   if (!vProcesso) return false;
-  const bool vRegistrado = RegistraProcesso(vProcesso->Pid());
+  const bool vRegistrado = RegistraProcesso(vProcesso->Pid(), vPrograma.Caminho);
   vProcesso->WaitEnded(-1);
   // Out of the list before reaping: while listed, the identifier still
   // names our (unreaped) child, so FinalizarProcessos never kills a stranger.
@@ -137,11 +206,13 @@ bool TFuncoes::ExecComandoECapturaSaida(
     const std::string& pComando, const TCallBackSaida_ExecComando& pCallBackSaida_ExecComando,
     const std::string& pCaminhoArquivoSaida_ExecComando) {
   if (vBloqueiaNovosProcessos_ExecComando) return false;
+  const TProgramaDoComando vPrograma = ProgramaDoComando(pComando);
+  if (!vPrograma.PodeIniciar) return false;
   TSaidaCapturada vSaida(pCallBackSaida_ExecComando, pCaminhoArquivoSaida_ExecComando);
   const auto vProcesso = TChildProcess::Start(pComando, true);
   if (!vProcesso) return false;
   const pid_t vPid = vProcesso->Pid();
-  const bool vRegistrado = RegistraProcesso(vPid);
+  const bool vRegistrado = RegistraProcesso(vPid, vPrograma.Caminho);
   struct TRemove {
     TFuncoes& f;
     pid_t p;

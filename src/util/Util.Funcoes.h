@@ -44,7 +44,9 @@ struct TProcessInformation {
 
 // One command running through ExecComando / ExecComandoECapturaSaida.
 struct TInfoProcesso_ExecComando {
-  std::string ProcessName;  // executable path of the started process
+  // Executable path: the program of a simple command line, the shell's for a
+  // line that needs the shell.
+  std::string ProcessName;
   TProcessInformation ProcessInfo;
 };
 
@@ -278,7 +280,8 @@ class TFuncoes {
  private:
   // Adds the started command to the list; false (and the command killed)
   // when new commands became blocked meanwhile.
-  bool RegistraProcesso(pid_t pPid);
+  // pPrograma: the program a simple command runs ("": read the process's own).
+  bool RegistraProcesso(pid_t pPid, const std::string& pPrograma);
   void RemoveProcesso(pid_t pPid);
 
   mutable std::mutex vMutexProcessos_ExecComando;

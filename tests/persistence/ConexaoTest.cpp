@@ -1,5 +1,6 @@
 #include "ConexaoFixture.h"
 
+#include <functional>
 #include <optional>
 #include <regex>
 
@@ -229,6 +230,91 @@ TEST_F(ConexaoTest, TransacoesNaPropriaOuNumaDada) {
   InsereCliente(*vOutra, 4);
   EXPECT_TRUE(c.confirmaTransacao(vOutra.get()));
   EXPECT_EQ(ContaClientes(), 2);
+}
+
+TEST_F(ConexaoTest, TransacaoAbertaSobreviveAsPerguntasEATrocaDeConexao) {
+  Grava("Caminho.dir", Banco());
+  TConexao c;
+  const std::function<void()> vChamadas[] = {
+      [&] { EXPECT_GE(c.QuantidadeUsuariosConectados(), 1); },
+      [&] { EXPECT_THROW(c.DefineParametrosConexaoTemp(Banco(), "OUTRO", "x"), Exception); },
+      [&] { EXPECT_THROW(c.DefineParametrosPadrao(), Exception); },
+  };
+  int vCodigo = 0;
+  for (const auto& vChamada : vChamadas) {
+    ASSERT_TRUE(c.iniciaTransacao());
+    InsereCliente(*c.getConn(), ++vCodigo);
+    vChamada();
+    EXPECT_TRUE(c.getConn()->InTransaction()) << vCodigo;
+    EXPECT_TRUE(c.confirmaTransacao());
+    EXPECT_EQ(ContaClientes(), vCodigo);
+  }
+  EXPECT_EQ(c.getConn()->Params().UserName, "SYSDBA");
+
+  // A transaction lost all the same (its connection closed) is no success.
+  ASSERT_TRUE(c.iniciaTransacao());
+  InsereCliente(*c.getConn(), 99);
+  c.getConn()->Close();
+  try {
+    c.confirmaTransacao();
+    ADD_FAILURE() << "a lost transaction was reported committed";
+  } catch (const Exception& E) {
+    EXPECT_EQ(std::string(E.what()).rfind("Não foi possível confirmar a transação. \r\n", 0), 0u)
+        << E.what();
+  }
+  EXPECT_EQ(ContaClientes(), vCodigo);
+  EXPECT_TRUE(c.cancelaTransacao());
+  EXPECT_TRUE(c.iniciaTransacao());  // a new one starts clean
+  EXPECT_TRUE(c.confirmaTransacao());
+  EXPECT_TRUE(c.confirmaTransacao());
+}
+
+TEST_F(ConexaoTest, FalhasDeTransacaoTemAsMensagensDoComponente) {
+  Grava("Caminho.dir", Banco());
+  TConexao c;
+  const auto Prefixo = [](const std::function<void()>& pOperacao, const std::string& pPrefixo) {
+    try {
+      pOperacao();
+    } catch (const Exception& E) {
+      const std::string vMensagem = E.what();
+      EXPECT_EQ(vMensagem.rfind(pPrefixo, 0), 0u) << vMensagem;
+      EXPECT_GT(vMensagem.size(), pPrefixo.size()) << vMensagem;
+      return;
+    }
+    ADD_FAILURE() << "sem erro: " << pPrefixo;
+  };
+  TConnection vFechada;
+  Prefixo([&] { c.iniciaTransacao(&vFechada); }, "Não foi possível iniciar a transação. \r\n");
+
+  // The attachment killed under an open transaction: commit and rollback fail.
+  auto vVitima = c.CreateConnection();
+  ASSERT_TRUE(c.iniciaTransacao(vVitima.get()));
+  InsereCliente(*vVitima, 1);
+  std::string vId;
+  {
+    TQuery q(*vVitima);
+    q.SetSQL("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    q.Open();
+    vId = q.Fields(0).AsString();
+  }
+  vBanco.Connect()->ExecuteDirect("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + vId);
+  Prefixo([&] { c.confirmaTransacao(vVitima.get()); },
+          "Não foi possível confirmar a transação. \r\n");
+  Prefixo([&] { c.cancelaTransacao(vVitima.get()); },
+          "Não foi possível cancelar a transação. \r\n");
+  EXPECT_EQ(ContaClientes(), 0);
+}
+
+TEST_F(ConexaoTest, ModuloVHMComSenhaIlegivelNaoConecta) {
+  SetCodigoModulo("VHM");
+  Grava("MorvaneCheckout.ini",
+        "[CONEXAO]\r\nCaminho=" + Banco() + "\r\nUsuario=CAIXA\r\nSenha=12x456\r\n");
+  TConexao c;
+  const std::string vMensagem = FalhaDeGetConn(c);
+  SetCodigoModulo("");
+  const std::string vPrefixo = "Não foi possível conectar ao banco de dados. \r\n";
+  EXPECT_EQ(vMensagem.rfind(vPrefixo, 0), 0u) << vMensagem;
+  EXPECT_GT(vMensagem.size(), vPrefixo.size()) << vMensagem;
 }
 
 TEST_F(ConexaoTest, PerguntasAoServidor) {

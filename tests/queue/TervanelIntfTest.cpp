@@ -75,14 +75,19 @@ TEST(TervanelIntf, ListasDeMetadadosERegistrosIdaEVolta) {
   EXPECT_EQ(TervanelParaJson(*vLista), vRegistros);
 }
 
-TEST(TervanelIntf, JsonForaDoContratoERecusado) {
+TEST(TervanelIntf, JsonForaDoContratoERecusadoComAMensagemDoCabecalho) {
   for (const char* vTexto : {"não é json", "[1]", R"({"IDSnc":"abc"})", R"({"TipoAcao":9})",
-                             R"({"ColecaoTabela":{}})"}) {
+                             R"({"ColecaoTabela":{}})", R"({"IDSnc":null})", R"({"IDSnc":1.5})",
+                             R"({"ID":null,"TipoAcao":0})", R"({"ColecaoTabela":[{"ID":1.5}]})"}) {
     SCOPED_TRACE(vTexto);
-    const TClassInfo& vClasse = std::string(vTexto).find("TipoAcao") != std::string::npos
-                                    ? TTabela::StaticClass()
-                                    : TRetornoCliente::StaticClass();
-    EXPECT_THROW(TervanelDeJson(vTexto, vClasse), Exception);
+    const bool vTabela = std::string(vTexto).find("TipoAcao") != std::string::npos;
+    const TClassInfo& vClasse = vTabela ? TTabela::StaticClass() : TRetornoCliente::StaticClass();
+    try {
+      TervanelDeJson(vTexto, vClasse);
+      ADD_FAILURE() << "aceito";
+    } catch (const Exception& E) {
+      EXPECT_EQ(std::string(E.what()), "JSON inválido para " + vClasse.Name());
+    }
   }
 }
 

@@ -251,5 +251,28 @@ TEST(DiretorioXML, VazioOuInexistenteAvisa) {
                 "Local\rde Armazenamento dos Arquivos XML.");
 }
 
+TEST(DiretorioXML, DicasDaNFeEDoCTe) {
+  TPresenterScope vPresenter;
+  const struct {
+    UClassFuncoes::TTipoDiretorio Tipo;
+    const char* Dica;
+  } vCasos[] = {
+      {UClassFuncoes::tDirNFe,
+       "Acesse a rotina Cadastros>Parâmetros>NF-e, na guia 'XML', \re defina um diretório "
+       "válido."},
+      {UClassFuncoes::tDirCTe,
+       "Acesse as Configurações (engrenagens) do CT-e e confira o Local\rde Armazenamento dos "
+       "Arquivos XML."},
+      {UClassFuncoes::tDirNFSe, ""},
+  };
+  for (const auto& c : vCasos) {
+    vPresenter->Boxes.clear();
+    EXPECT_FALSE(CF::ValidaDiretorioXML("", c.Tipo, true));
+    ASSERT_EQ(vPresenter->Boxes.size(), 1u) << c.Dica;
+    EXPECT_EQ(vPresenter->Boxes[0].Text,
+              std::string("Diretório informado para XML  está vazio.\r\r") + c.Dica);
+  }
+}
+
 }  // namespace
 }  // namespace quenarde

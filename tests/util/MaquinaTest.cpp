@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -49,6 +50,33 @@ TEST(InformacoesDaMaquina, ValoresPreenchidosEEstaveis) {
   EXPECT_NE(F().RetornaModeloCPU(), "Erro ao obter informações da CPU");
   EXPECT_TRUE(std::regex_match(F().RetornaIPLocalMaquina(),
                                std::regex(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})")));
+}
+
+TEST(InformacoesDaMaquina, EnderecoLocalPulaORetornoAMesmaMaquina) {
+  const struct {
+    std::vector<std::string> Resolvidos, Interfaces;
+    const char* Esperado;
+  } vCasos[] = {
+      {{"127.0.1.1"}, {"127.0.0.1", "192.168.0.5"}, "192.168.0.5"},  // Debian's default
+      {{"127.0.0.1", "10.0.0.2"}, {"192.168.0.5"}, "10.0.0.2"},
+      {{"10.0.0.2"}, {}, "10.0.0.2"},
+      {{"127.0.1.1"}, {"127.0.0.1"}, "127.0.1.1"},  // nothing else to give
+      {{}, {"127.0.0.1", "172.16.1.1"}, "172.16.1.1"},
+      {{}, {}, ""},
+  };
+  for (const auto& c : vCasos) {
+    EXPECT_EQ(ChooseLocalAddress(c.Resolvidos, c.Interfaces), c.Esperado) << c.Esperado;
+  }
+  // This machine: with a route out through an interface other than lo, the
+  // answer is never the loopback one, whatever the host name resolves to.
+  std::ifstream vRotas("/proc/net/route");
+  std::string vInterface, vResto;
+  bool vTemRota = false;
+  std::getline(vRotas, vResto);  // header
+  while (vRotas >> vInterface && std::getline(vRotas, vResto)) vTemRota |= vInterface != "lo";
+  if (!vTemRota) GTEST_SKIP() << "sem rede além do lo";
+  const std::string vEndereco = F().RetornaIPLocalMaquina();
+  EXPECT_NE(vEndereco.rfind("127.", 0), 0u) << vEndereco;
 }
 
 TEST(InformacoesDaMaquina, MemoriaECpuEmFaixasPossiveis) {

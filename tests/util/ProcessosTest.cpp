@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,39 @@ TEST(ExecComando, ListaTemOComandoApenasEnquantoEleRoda) {
   EXPECT_GT(F().ProcessosEmExecucao().at(0).ProcessInfo.dwProcessId, 0);
   EXPECT_TRUE(vExec.get());
   EXPECT_TRUE(F().ProcessosEmExecucao().empty());
+}
+
+TEST(ExecComando, ProgramaAusenteNaoEntraNaListaNemPorUmInstante) {
+  std::atomic<bool> vFim{false};
+  std::atomic<int> vVistas{0};
+  std::thread vVigia([&] {
+    while (!vFim) {
+      if (!F().ProcessosEmExecucao().empty()) ++vVistas;
+    }
+  });
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_FALSE(F().ExecComando("programa-que-nao-existe-quenarde --opcao"));
+    EXPECT_FALSE(F().ExecComando("/nao/existe/programa"));
+    EXPECT_FALSE(F().ExecComandoECapturaSaida("programa-que-nao-existe-quenarde", nullptr, ""));
+  }
+  vFim = true;
+  vVigia.join();
+  EXPECT_EQ(vVistas, 0);
+}
+
+TEST(ExecComando, NomeDoProcessoEOProgramaDoComandoNaoOShell) {
+  const std::string vShell = std::filesystem::canonical("/bin/sh").filename().string();
+  const struct {
+    const char* Comando;
+    std::string Nome;
+  } vCasos[] = {{"sleep 0.3", "sleep"}, {"sleep 0.3; true", vShell}};
+  for (const auto& c : vCasos) {
+    auto vExec = std::async(std::launch::async, [&] { return F().ExecComando(c.Comando); });
+    ASSERT_TRUE(Aguarda([] { return F().ProcessosEmExecucao().size() == 1; })) << c.Comando;
+    const std::string vCaminho = F().ProcessosEmExecucao().at(0).ProcessName;
+    EXPECT_EQ(std::filesystem::path(vCaminho).filename().string(), c.Nome) << c.Comando;
+    EXPECT_TRUE(vExec.get());
+  }
 }
 
 TEST(ExecComandoECapturaSaida, SaidaEErroChegamAoCallbackEAoArquivo) {
