@@ -1,5 +1,6 @@
 // criar-banco: a fresh store database through the embedded engine, from a schema script, with the
 // caminho.ini, FILA/ and log/ of an installation folder beside it (the demo of scripts/run.sh).
+// "--senha -" reads the password from the first line of stdin; caminho.ini is created 0640.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,10 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "admin/CaminhoIniAdmin.h"
 #include "admin/Command.h"
+#include "admin/LeituraSenha.h"
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "infra/Util.Criptografia.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
@@ -21,7 +23,6 @@ namespace quenarde::admin {
 namespace {
 
 constexpr const char* NomeBanco = "loja.fdb";
-constexpr int TamanhoCifra = 20;
 
 struct TArgsCriarBanco {
   std::string Pasta;
@@ -143,16 +144,6 @@ class TLeitorScript {
   std::string vTerminador = ";";
 };
 
-void EscreveCaminhoIni(const std::string& pPasta, const std::string& pBanco,
-                       const TArgsCriarBanco& pArgs, const std::string& pSenha) {
-  const TCriptografia& vCifra = TCriptografia::get();
-  // With a byte-order mark the path may hold any character.
-  const std::string vTexto = "\xEF\xBB\xBF[DATABASEESTOQUE]\r\nCAMINHO=" + pBanco +
-                             "\r\nUSUARIO=" + vCifra.encriptaString(pArgs.Usuario, TamanhoCifra) +
-                             "\r\nSENHA=" + vCifra.encriptaString(pSenha, TamanhoCifra) + "\r\n";
-  WriteBinaryFile(pPasta + "caminho.ini", vTexto);
-}
-
 void InserePares(TConnection& pConexao, const TArgsCriarBanco& pArgs) {
   TQuery vQuery(pConexao);
   vQuery.SetSQL("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES (:MAQUINA, :MAQUINAECF)");
@@ -180,7 +171,9 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
     return 1;
   }
   const std::vector<std::string> vComandos = TLeitorScript(ReadTextFile(vArgs->Esquema)).Comandos();
-  const std::string vSenha = vArgs->Senha.empty() ? SenhaAleatoria() : vArgs->Senha;
+  const std::string vSenha = vArgs->Senha.empty() ? SenhaAleatoria()
+                             : vArgs->Senha == "-" ? LeLinhaDaEntrada()
+                                                   : vArgs->Senha;
   TConnectionParams vParametros;
   vParametros.Database = vBanco;
   vParametros.UserName = vArgs->Usuario;
@@ -196,7 +189,7 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
     DeleteFile(vBanco);
     throw;
   }
-  EscreveCaminhoIni(vPasta, vBanco, *vArgs, vSenha);
+  GravaCaminhoIni(vPasta, vBanco, vArgs->Usuario, vSenha);
   ShutdownFirebird();
   std::cout << vBanco << "\n";
   return 0;
@@ -204,7 +197,7 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
 
 const bool vRegistrado =
     RegisterCommand({"criar-banco",
-                     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S] "
+                     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S|-] "
                      "[--par FILIAL:MAQUINA]...",
                      &CriarBanco});
 
