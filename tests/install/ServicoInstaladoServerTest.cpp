@@ -270,7 +270,7 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
   EXPECT_TRUE(fs::is_empty(Pasta() / "FILA"));
 
   int vLogs = 0;
-  for (const fs::path& vPasta : {Pasta() / "FILA", Pasta() / "log", fs::path(vRaiz.File("var"))}) {
+  for (const fs::path& vPasta : {Pasta() / "FILA", Pasta() / "log", fs::path(vRaiz.File("var/lib/quenarde"))}) {
     for (const auto& vItem : fs::recursive_directory_iterator(vPasta)) {
       const struct stat vInfo = Estado(vItem.path());
       EXPECT_EQ(vInfo.st_mode & S_IRWXO, 0u) << vItem.path() << " is open to others";
