@@ -171,7 +171,6 @@ class ServicoInstalado : public ::testing::Test {
       GTEST_SKIP() << "needs root: creates the system user quenarde and runs the service as it "
                       "(CI runs as root)";
     }
-    QUENARDE_REQUIRE_SERVER();
     if (!Existe("setpriv")) GTEST_SKIP() << "setpriv (util-linux) not installed";
     // The service's user must reach the tree, as it reaches /.
     ::chmod(vRaiz.Path().c_str(), 0755);
@@ -224,6 +223,7 @@ TEST_F(ServicoInstalado, DonosEModosDeTudoQueOPacoteInstalaECria) {
 }
 
 TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPorOutros) {
+  QUENARDE_REQUIRE_SERVER();
   const auto vBanco = test::TTempDatabase::OnServer();
   vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
   vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('002', 'CX02')");
@@ -282,6 +282,66 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
     }
   }
   EXPECT_GT(vLogs, 0) << "the service wrote no log";
+}
+
+// The same through the embedded engine: the database in a folder of the service (the README's
+// drop-in), its lock files in the runtime folder.
+TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
+  const fs::path vBanco = vRaiz.File("var/lib/quenarde/banco");
+  const fs::path vTrava = vRaiz.File("run/quenarde");
+  for (const fs::path& vPasta : {vBanco, vTrava}) {
+    const TSaida r = Executa("install -d -o quenarde -g quenarde -m 0750 " + Aspas(vPasta));
+    ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  }
+  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+  const auto ComoServico = [&](const std::string& pComando) {
+    return Executa("env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste FIREBIRD_LOCK=" +
+                   Aspas(vTrava) + " setpriv --reuid=quenarde --regid=quenarde --init-groups " +
+                   "--inh-caps=-all --bounding-set=-all sh -c " +
+                   Aspas("umask 0027 && exec " + pComando));
+  };
+  const TSaida vCriou = ComoServico(
+      "printf 'x\\n' | " + Admin() + " criar-banco --dir " + Aspas(vBanco) + " --esquema " +
+      Aspas(test::TTempDatabase::FixturePath("schema.sql")) + " --senha - --par 001:CX01");
+  ASSERT_EQ(vCriou.Codigo, 0) << vCriou.Texto;
+  const std::string vArquivo = (vBanco / "loja.fdb").string();
+  const TSaida vConfigurou =
+      Executa("printf 'x\\n' | " + Admin() + " configurar --dir " + Aspas(Pasta().string()) +
+              " --caminho " + Aspas(vArquivo) + " --usuario SYSDBA --senha - --ambiente " +
+              Aspas(Ambiente()));
+  ASSERT_EQ(vConfigurou.Codigo, 0) << vConfigurou.Texto;
+  for (int i = 1; i <= Linhas / 2; ++i) {
+    const TSaida r = ComoServico(
+        Admin() + " enfileirar --dir " + Aspas(Pasta().string()) +
+        " --filial 001 --maquina CX01 --tabela CLIENTE --sql " +
+        Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") + " --param " +
+        Aspas("CODIGO:I:" + std::to_string(i)) + " --param " + Aspas("NOME:S:Local"));
+    ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  }
+  {
+    // A running engine holds the file: the service's progress is read from FILA/.
+    TServico vServico(vRaiz.Path(), vRaiz.File("servico.txt"));
+    const auto vLimite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::is_empty(Pasta() / "FILA")) {
+      ASSERT_TRUE(vServico.Vivo()) << "the service ended early:\n" << vServico.Saida();
+      ASSERT_LT(std::chrono::steady_clock::now(), vLimite) << vServico.Saida();
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(vServico.Para(), 0) << vServico.Saida();
+  }
+  TConnectionParams vParametros;
+  vParametros.Database = vArquivo;
+  vParametros.UserName = "SYSDBA";
+  vParametros.Password = "x";
+  TConnection vConexao;
+  vConexao.Open(vParametros);
+  EXPECT_EQ(Conta(vConexao, "SELECT COUNT(*) AS N FROM CLIENTE"), Linhas / 2);
+  EXPECT_EQ(Conta(vConexao, "SELECT COUNT(*) AS N FROM FILAINTEGOFFLINE WHERE STATUS IN (0, 3)"),
+            0);
+  vConexao.Close();
+  for (const auto& vItem : fs::recursive_directory_iterator(Pasta() / "log")) {
+    EXPECT_EQ(Estado(vItem.path()).st_mode & S_IRWXO, 0u) << vItem.path();
+  }
 }
 
 // The machine hive written by root with the usual umask: readable by the service's group, never
