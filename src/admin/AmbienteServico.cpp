@@ -73,8 +73,8 @@ bool AplicaAmbienteDoServico(const std::string& pArquivo, std::string& pErro) {
   if (::stat(pArquivo.c_str(), &vInfo) != 0 && errno == ENOENT) return true;
   std::ifstream vArquivo(pArquivo);
   if (!vArquivo) {
-    pErro = "não foi possível ler " + pArquivo + " (a chave de cifra do serviço): " +
-            std::strerror(errno);
+    pErro = "não foi possível ler " + pArquivo +
+            " (a chave de cifra do serviço): " + std::strerror(errno);
     return false;
   }
   const std::map<std::string, std::string> vVariaveis = LeVariaveis(vArquivo);

@@ -60,9 +60,8 @@ void AcrescentaFaltantes(const TChaves& pChaves, std::array<bool, 3>& pGravadas,
 
 std::string TextoCaminhoIni(const std::string& pAtual, const std::string& pCaminho,
                             const std::string& pUsuarioCifrado, const std::string& pSenhaCifrada) {
-  const TChaves vChaves = {{{"CAMINHO", pCaminho},
-                            {"USUARIO", pUsuarioCifrado},
-                            {"SENHA", pSenhaCifrada}}};
+  const TChaves vChaves = {
+      {{"CAMINHO", pCaminho}, {"USUARIO", pUsuarioCifrado}, {"SENHA", pSenhaCifrada}}};
   std::array<bool, 3> vGravadas = {false, false, false};
   std::vector<std::string> vSaida;
   bool vNaSecao = false;
@@ -98,9 +97,9 @@ void GravaCaminhoIni(const std::string& pPasta, const std::string& pCaminho,
   const std::string vArquivo = IncludeTrailingPathDelimiter(pPasta) + "caminho.ini";
   const std::string vAtual = FileExists(vArquivo) ? ReadTextFile(vArquivo) : std::string();
   const TCriptografia& vCifra = TCriptografia::get();
-  GravaArquivoProtegido(vArquivo, TextoCaminhoIni(vAtual, pCaminho,
-                                                  vCifra.encriptaString(pUsuario, TamanhoCifra),
-                                                  vCifra.encriptaString(pSenha, TamanhoCifra)));
+  GravaArquivoProtegido(
+      vArquivo, TextoCaminhoIni(vAtual, pCaminho, vCifra.encriptaString(pUsuario, TamanhoCifra),
+                                vCifra.encriptaString(pSenha, TamanhoCifra)));
 }
 
 }  // namespace quenarde::admin

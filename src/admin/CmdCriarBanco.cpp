@@ -171,7 +171,7 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
     return 1;
   }
   const std::vector<std::string> vComandos = TLeitorScript(ReadTextFile(vArgs->Esquema)).Comandos();
-  const std::string vSenha = vArgs->Senha.empty() ? SenhaAleatoria()
+  const std::string vSenha = vArgs->Senha.empty()  ? SenhaAleatoria()
                              : vArgs->Senha == "-" ? LeLinhaDaEntrada()
                                                    : vArgs->Senha;
   TConnectionParams vParametros;

@@ -152,7 +152,8 @@ int Filial(const std::vector<std::string>& pArgs) {
 }
 
 const bool vFilialRegistrado = RegisterCommand(
-    {"filial", "filial listar | mostrar CODIGO [--mostrar-segredos] | validar CODIGO [--dir PASTA]", &Filial});
+    {"filial", "filial listar | mostrar CODIGO [--mostrar-segredos] | validar CODIGO [--dir PASTA]",
+     &Filial});
 
 }  // namespace
 }  // namespace quenarde::admin

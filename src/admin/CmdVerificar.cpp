@@ -36,8 +36,8 @@ int Verificar(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-const bool vVerificarRegistrado = RegisterCommand(
-    {"verificar", "verificar [--dir PASTA] [--ambiente ARQUIVO]", &Verificar});
+const bool vVerificarRegistrado =
+    RegisterCommand({"verificar", "verificar [--dir PASTA] [--ambiente ARQUIVO]", &Verificar});
 
 }  // namespace
 }  // namespace quenarde::admin

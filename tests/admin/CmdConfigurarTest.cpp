@@ -65,10 +65,10 @@ TEST(CmdConfigurar, GravaComAChaveDoServicoGuardaOrestoEConecta) {
 
   // A key in the operator's shell is not the service's: the file's wins, with a warning.
   ::setenv("QUENARDE_CHAVE_CIFRA", "OUTRA", 1);
-  const TResultado r = ExecutaAdmin(
-      {"configurar", "--dir", vTemp.Caminho().string(), "--caminho", vBanco.Path(), "--usuario",
-       "SYSDBA", "--senha", "-", "--ambiente", vAmbiente.string()},
-      vTemp.Caminho(), "s3nh@ da loja\r\n");
+  const TResultado r =
+      ExecutaAdmin({"configurar", "--dir", vTemp.Caminho().string(), "--caminho", vBanco.Path(),
+                    "--usuario", "SYSDBA", "--senha", "-", "--ambiente", vAmbiente.string()},
+                   vTemp.Caminho(), "s3nh@ da loja\r\n");
   ::unsetenv("QUENARDE_CHAVE_CIFRA");
   ASSERT_EQ(r.Codigo, 0) << r.Erro;
   EXPECT_NE(r.Saida.find("Conexão OK: " + vBanco.Path() + "\n"), std::string::npos) << r.Saida;
@@ -78,12 +78,12 @@ TEST(CmdConfigurar, GravaComAChaveDoServicoGuardaOrestoEConecta) {
   const TMemIniFile vLido(vIni.string());
   EXPECT_EQ(vLido.ReadString("QUENARDE", "DIAS_LOG", ""), "7");
   EXPECT_EQ(vLido.ReadString("DATABASEESTOQUE", "CAMINHO", ""), vBanco.Path());
-  EXPECT_EQ(Decifra(vLido.ReadString("DATABASEESTOQUE", "USUARIO", ""), "CHAVE DA LOJA",
-                    vTemp.Caminho()),
-            "SYSDBA");
-  EXPECT_EQ(Decifra(vLido.ReadString("DATABASEESTOQUE", "SENHA", ""), "CHAVE DA LOJA",
-                    vTemp.Caminho()),
-            "s3nh@ da loja");
+  EXPECT_EQ(
+      Decifra(vLido.ReadString("DATABASEESTOQUE", "USUARIO", ""), "CHAVE DA LOJA", vTemp.Caminho()),
+      "SYSDBA");
+  EXPECT_EQ(
+      Decifra(vLido.ReadString("DATABASEESTOQUE", "SENHA", ""), "CHAVE DA LOJA", vTemp.Caminho()),
+      "s3nh@ da loja");
 }
 
 TEST(CmdConfigurar, FalhaDeConexaoSemTerminalEArgumentosRuins) {
@@ -100,9 +100,9 @@ TEST(CmdConfigurar, FalhaDeConexaoSemTerminalEArgumentosRuins) {
       << vSemBanco.Erro;
 
   // Without --senha - the password is asked on the terminal, and there is none.
-  const TResultado vSemTerminal = ExecutaAdmin(
-      {"configurar", "--dir", vPasta, "--caminho", "x.fdb", "--usuario", "SYSDBA"},
-      vTemp.Caminho(), "");
+  const TResultado vSemTerminal =
+      ExecutaAdmin({"configurar", "--dir", vPasta, "--caminho", "x.fdb", "--usuario", "SYSDBA"},
+                   vTemp.Caminho(), "");
   EXPECT_EQ(vSemTerminal.Codigo, 1);
   EXPECT_NE(vSemTerminal.Erro.find("--senha -"), std::string::npos) << vSemTerminal.Erro;
 
@@ -169,9 +169,9 @@ TEST(CmdVerificarTest, AvisaArquivosComSegredoLegiveisPorOutros) {
   ::setenv("QUENARDE_REGISTRO_MAQUINA", vMaquina.c_str(), 1);
   ::setenv("QUENARDE_REGISTRO_USUARIO", vUsuario.c_str(), 1);
   const auto Verifica = [&] {
-    return ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string(), "--ambiente",
-                         vAmbiente.string()},
-                        vTemp.Caminho());
+    return ExecutaAdmin(
+        {"verificar", "--dir", vTemp.Caminho().string(), "--ambiente", vAmbiente.string()},
+        vTemp.Caminho());
   };
   for (const TCaso& vCaso : vCasos) ::chmod(vCaso.Arquivo.c_str(), vCaso.Modo);
   const TResultado vAberto = Verifica();

@@ -189,10 +189,11 @@ class ServicoInstalado : public ::testing::Test {
 
   // Runs a command as the producer (group quenarde) with the usual umask 022.
   TSaida ComoProdutor(const std::string& pComando) const {
-    return Executa("env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste setpriv --reuid=" +
-                   std::string(Produtor) + " --regid=" + Produtor +
-                   " --groups=quenarde --inh-caps=-all --bounding-set=-all sh -c " +
-                   Aspas("umask 022 && exec " + pComando));
+    return Executa(
+        "env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste setpriv --reuid=" +
+        std::string(Produtor) + " --regid=" + Produtor +
+        " --groups=quenarde --inh-caps=-all --bounding-set=-all sh -c " +
+        Aspas("umask 022 && exec " + pComando));
   }
 
   test::TTempDir vRaiz{"quenarde-servico"};
@@ -242,13 +243,13 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
 
   // A producer of the group queues the backlog before the service starts.
   for (int i = 1; i <= Linhas; ++i) {
-    const TSaida r = ComoProdutor(
-        Admin() + " enfileirar --dir " + Aspas(Pasta().string()) + " --filial " +
-        (i % 2 ? "001" : "002") + " --maquina " + (i % 2 ? "CX01" : "CX02") +
-        " --tabela CLIENTE --sql " +
-        Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") + " --param " +
-        Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
-        Aspas("NOME:S:Cliente " + std::to_string(i)));
+    const TSaida r =
+        ComoProdutor(Admin() + " enfileirar --dir " + Aspas(Pasta().string()) + " --filial " +
+                     (i % 2 ? "001" : "002") + " --maquina " + (i % 2 ? "CX01" : "CX02") +
+                     " --tabela CLIENTE --sql " +
+                     Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") +
+                     " --param " + Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
+                     Aspas("NOME:S:Cliente " + std::to_string(i)));
     ASSERT_EQ(r.Codigo, 0) << r.Texto;
   }
 
@@ -270,7 +271,8 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
   EXPECT_TRUE(fs::is_empty(Pasta() / "FILA"));
 
   int vLogs = 0;
-  for (const fs::path& vPasta : {Pasta() / "FILA", Pasta() / "log", fs::path(vRaiz.File("var/lib/quenarde"))}) {
+  for (const fs::path& vPasta :
+       {Pasta() / "FILA", Pasta() / "log", fs::path(vRaiz.File("var/lib/quenarde"))}) {
     for (const auto& vItem : fs::recursive_directory_iterator(vPasta)) {
       const struct stat vInfo = Estado(vItem.path());
       EXPECT_EQ(vInfo.st_mode & S_IRWXO, 0u) << vItem.path() << " is open to others";
@@ -305,10 +307,9 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
       Aspas(test::TTempDatabase::FixturePath("schema.sql")) + " --senha - --par 001:CX01");
   ASSERT_EQ(vCriou.Codigo, 0) << vCriou.Texto;
   const std::string vArquivo = (vBanco / "loja.fdb").string();
-  const TSaida vConfigurou =
-      Executa("printf 'x\\n' | " + Admin() + " configurar --dir " + Aspas(Pasta().string()) +
-              " --caminho " + Aspas(vArquivo) + " --usuario SYSDBA --senha - --ambiente " +
-              Aspas(Ambiente()));
+  const TSaida vConfigurou = Executa("printf 'x\\n' | " + Admin() + " configurar --dir " +
+                                     Aspas(Pasta().string()) + " --caminho " + Aspas(vArquivo) +
+                                     " --usuario SYSDBA --senha - --ambiente " + Aspas(Ambiente()));
   ASSERT_EQ(vConfigurou.Codigo, 0) << vConfigurou.Texto;
   for (int i = 1; i <= Linhas / 2; ++i) {
     const TSaida r = ComoServico(
@@ -348,9 +349,9 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
 // by others.
 TEST_F(ServicoInstalado, RegistroDaMaquinaSoParaOGrupoDoServico) {
   const std::string vHive = vRaiz.File("var/lib/quenarde/registro");
-  const TSaida r = Executa("umask 022 && printf 'segredo\\n' | QUENARDE_REGISTRO_MAQUINA=" +
-                           Aspas(vHive) + " " + Admin() +
-                           " conexao gravar-registro 127.0.0.1:/loja.fdb SYSDBA -");
+  const TSaida r =
+      Executa("umask 022 && printf 'segredo\\n' | QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " +
+              Admin() + " conexao gravar-registro 127.0.0.1:/loja.fdb SYSDBA -");
   ASSERT_EQ(r.Codigo, 0) << r.Texto;
   int vValores = 0;
   for (const auto& vItem : fs::recursive_directory_iterator(vHive)) {
@@ -363,9 +364,9 @@ TEST_F(ServicoInstalado, RegistroDaMaquinaSoParaOGrupoDoServico) {
   }
   EXPECT_GT(vValores, 0);
   // verificar has nothing to say about it.
-  const TSaida vVerificou = Executa("QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() +
-                                    " verificar --dir " + Aspas(Pasta().string()) +
-                                    " --ambiente " + Aspas(Ambiente()));
+  const TSaida vVerificou =
+      Executa("QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() + " verificar --dir " +
+              Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente()));
   EXPECT_EQ(vVerificou.Texto.find("aviso:"), std::string::npos) << vVerificou.Texto;
 }
 
