@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "admin/CaminhoIniAdmin.h"
 #include "admin/Command.h"
 #include "admin/LeituraSenha.h"
@@ -154,6 +156,12 @@ void InserePares(TConnection& pConexao, const TArgsCriarBanco& pArgs) {
   }
 }
 
+// FILA/ and log/ hold a row's values and the log: never open to others, whatever the umask.
+bool CriaPastaFechada(const std::string& pPasta, const std::string& pNome) {
+  if (!ForceDirectories(pPasta)) return false;
+  return ::mkdir((pPasta + pNome).c_str(), 0750) == 0 || DirectoryExists(pPasta + pNome);
+}
+
 int CriarBanco(const std::vector<std::string>& pArgs) {
   const std::optional<TArgsCriarBanco> vArgs = LeArgs(pArgs);
   if (!vArgs) return UsageError("criar-banco");
@@ -166,7 +174,7 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
               << "caminho.ini já existe; nada foi alterado\n";
     return 1;
   }
-  if (!ForceDirectories(vPasta + "FILA") || !ForceDirectories(vPasta + "log")) {
+  if (!CriaPastaFechada(vPasta, "FILA") || !CriaPastaFechada(vPasta, "log")) {
     std::cerr << "criar-banco: não foi possível criar as pastas em " << vPasta << "\n";
     return 1;
   }

@@ -34,6 +34,10 @@ TEST(CmdCriarBanco, CriaBancoDoEsquemaCaminhoIniEParesEUmaSegundaVezNaoAlteraNad
   struct stat vInfo {};
   ASSERT_EQ(::stat((vPasta / "caminho.ini").c_str(), &vInfo), 0);
   EXPECT_EQ(vInfo.st_mode & 07777, 0640u);
+  for (const char* vSubpasta : {"FILA", "log"}) {
+    ASSERT_EQ(::stat((vPasta / vSubpasta).c_str(), &vInfo), 0);
+    EXPECT_EQ(vInfo.st_mode & S_IRWXO, 0u) << vSubpasta;
+  }
 
   const TMemIniFile vIni((vPasta / "caminho.ini").string());
   TConnectionParams vParametros;
