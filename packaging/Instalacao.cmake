@@ -1,11 +1,32 @@
 # Installation: both programs in one folder (caminho.ini, FILA/ and log/ live beside them), the
-# systemd unit, and a Debian package (cpack -G DEB) declaring what the programs need to run.
+# hardened systemd unit run by the system user quenarde, and a Debian package (cpack -G DEB)
+# declaring what the programs need to run. The package's maintainer scripts create the account,
+# FILA/, log/, the registry's machine hive and /etc/default/quenarde with their owners and modes.
 # Included from the top-level CMakeLists.txt, after the targets exist.
 
 set(QUENARDE_SYSTEMD_UNIT_DIR "/lib/systemd/system" CACHE PATH
     "Where the systemd unit quenarde.service is installed")
 
-install(TARGETS quenarde quenarde-admin RUNTIME DESTINATION .)
+set(QUENARDE_SYSUSERS_DIR "/usr/lib/sysusers.d" CACHE PATH
+    "Where the sysusers.d file of the account quenarde is installed")
+
+# Root-owned and not writable by the service (nor by the producers of its group).
+install(TARGETS quenarde quenarde-admin RUNTIME DESTINATION . COMPONENT programas
+        PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                    WORLD_READ WORLD_EXECUTE)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.sysusers DESTINATION ${QUENARDE_SYSUSERS_DIR}
+        RENAME quenarde.conf COMPONENT programas)
+# The template of /etc/default/quenarde, copied by postinst when that file does not exist yet.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.default DESTINATION /usr/share/quenarde
+        COMPONENT programas)
+
+# The maintainer scripts name the installation folder chosen when configuring (the package's).
+foreach(quenarde_script postinst postrm)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/${quenarde_script}.in
+                 ${CMAKE_BINARY_DIR}/packaging/${quenarde_script} @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+endforeach()
 
 # The unit names the folder chosen when installing (cmake --install --prefix), not the one of
 # the configuration, so it is written at install time, in a folder per prefix (two installs
@@ -18,7 +39,7 @@ install(CODE "
   # Copied even when its time stamp looks current: another prefix gives another text.
   file(REMOVE \"\$ENV{DESTDIR}${QUENARDE_SYSTEMD_UNIT_DIR}/quenarde.service\")
   file(INSTALL DESTINATION \"${QUENARDE_SYSTEMD_UNIT_DIR}\" TYPE FILE FILES \"\${quenarde_unit}\")
-")
+" COMPONENT programas)
 
 set(CPACK_PACKAGE_NAME quenarde)
 set(CPACK_PACKAGE_VERSION 29.07.0)
@@ -34,6 +55,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
-    ${CMAKE_CURRENT_LIST_DIR}/postinst ${CMAKE_CURRENT_LIST_DIR}/prerm
-    ${CMAKE_CURRENT_LIST_DIR}/postrm)
+    ${CMAKE_BINARY_DIR}/packaging/postinst ${CMAKE_CURRENT_LIST_DIR}/prerm
+    ${CMAKE_BINARY_DIR}/packaging/postrm)
 include(CPack)

@@ -1,10 +1,12 @@
-// cifrar / decifrar: the values of "USUARIO" and "SENHA" in caminho.ini.
+// cifrar / decifrar: the values of "USUARIO" and "SENHA" in caminho.ini. "cifrar -" reads the
+// text from the first line of stdin, so that a password never shows in the process list.
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "admin/Command.h"
+#include "admin/LeituraSenha.h"
 #include "infra/Util.Criptografia.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
@@ -44,8 +46,9 @@ std::optional<TArgsCifrar> LeArgsCifrar(const std::vector<std::string>& pArgs) {
 int Cifrar(const std::vector<std::string>& pArgs) {
   const std::optional<TArgsCifrar> vArgs = LeArgsCifrar(pArgs);
   if (!vArgs) return UsageError("cifrar");
-  const int vTamanho = vArgs->Tamanho.value_or(Length(vArgs->Texto));
-  std::cout << TCriptografia::get().encriptaString(vArgs->Texto, vTamanho) << "\n";
+  const std::string vTexto = vArgs->Texto == "-" ? LeLinhaDaEntrada() : vArgs->Texto;
+  const int vTamanho = vArgs->Tamanho.value_or(Length(vTexto));
+  std::cout << TCriptografia::get().encriptaString(vTexto, vTamanho) << "\n";
   return 0;
 }
 
@@ -55,7 +58,7 @@ int Decifrar(const std::vector<std::string>& pArgs) {
   return 0;
 }
 
-const bool vCifrarRegistrado = RegisterCommand({"cifrar", "cifrar TEXTO [--tamanho N]", &Cifrar});
+const bool vCifrarRegistrado = RegisterCommand({"cifrar", "cifrar TEXTO|- [--tamanho N]", &Cifrar});
 const bool vDecifrarRegistrado = RegisterCommand({"decifrar", "decifrar CIFRA", &Decifrar});
 
 }  // namespace

@@ -1,5 +1,6 @@
 // criar-banco: a fresh store database through the embedded engine, from a schema script, with the
 // caminho.ini, FILA/ and log/ of an installation folder beside it (the demo of scripts/run.sh).
+// "--senha -" reads the password from the first line of stdin; caminho.ini is created 0640.
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -8,10 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "admin/CaminhoIniAdmin.h"
 #include "admin/Command.h"
+#include "admin/LeituraSenha.h"
 #include "db/Connection.h"
 #include "db/Query.h"
-#include "infra/Util.Criptografia.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
@@ -21,7 +25,6 @@ namespace quenarde::admin {
 namespace {
 
 constexpr const char* NomeBanco = "loja.fdb";
-constexpr int TamanhoCifra = 20;
 
 struct TArgsCriarBanco {
   std::string Pasta;
@@ -143,16 +146,6 @@ class TLeitorScript {
   std::string vTerminador = ";";
 };
 
-void EscreveCaminhoIni(const std::string& pPasta, const std::string& pBanco,
-                       const TArgsCriarBanco& pArgs, const std::string& pSenha) {
-  const TCriptografia& vCifra = TCriptografia::get();
-  // With a byte-order mark the path may hold any character.
-  const std::string vTexto = "\xEF\xBB\xBF[DATABASEESTOQUE]\r\nCAMINHO=" + pBanco +
-                             "\r\nUSUARIO=" + vCifra.encriptaString(pArgs.Usuario, TamanhoCifra) +
-                             "\r\nSENHA=" + vCifra.encriptaString(pSenha, TamanhoCifra) + "\r\n";
-  WriteBinaryFile(pPasta + "caminho.ini", vTexto);
-}
-
 void InserePares(TConnection& pConexao, const TArgsCriarBanco& pArgs) {
   TQuery vQuery(pConexao);
   vQuery.SetSQL("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES (:MAQUINA, :MAQUINAECF)");
@@ -161,6 +154,12 @@ void InserePares(TConnection& pConexao, const TArgsCriarBanco& pArgs) {
     vQuery.ParamByName("MAQUINAECF").AsString(vMaquina);
     vQuery.ExecSQL();
   }
+}
+
+// FILA/ and log/ hold a row's values and the log: never open to others, whatever the umask.
+bool CriaPastaFechada(const std::string& pPasta, const std::string& pNome) {
+  if (!ForceDirectories(pPasta)) return false;
+  return ::mkdir((pPasta + pNome).c_str(), 0750) == 0 || DirectoryExists(pPasta + pNome);
 }
 
 int CriarBanco(const std::vector<std::string>& pArgs) {
@@ -175,12 +174,14 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
               << "caminho.ini já existe; nada foi alterado\n";
     return 1;
   }
-  if (!ForceDirectories(vPasta + "FILA") || !ForceDirectories(vPasta + "log")) {
+  if (!CriaPastaFechada(vPasta, "FILA") || !CriaPastaFechada(vPasta, "log")) {
     std::cerr << "criar-banco: não foi possível criar as pastas em " << vPasta << "\n";
     return 1;
   }
   const std::vector<std::string> vComandos = TLeitorScript(ReadTextFile(vArgs->Esquema)).Comandos();
-  const std::string vSenha = vArgs->Senha.empty() ? SenhaAleatoria() : vArgs->Senha;
+  const std::string vSenha = vArgs->Senha.empty()  ? SenhaAleatoria()
+                             : vArgs->Senha == "-" ? LeLinhaDaEntrada()
+                                                   : vArgs->Senha;
   TConnectionParams vParametros;
   vParametros.Database = vBanco;
   vParametros.UserName = vArgs->Usuario;
@@ -196,7 +197,7 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
     DeleteFile(vBanco);
     throw;
   }
-  EscreveCaminhoIni(vPasta, vBanco, *vArgs, vSenha);
+  GravaCaminhoIni(vPasta, vBanco, vArgs->Usuario, vSenha);
   ShutdownFirebird();
   std::cout << vBanco << "\n";
   return 0;
@@ -204,7 +205,7 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
 
 const bool vRegistrado =
     RegisterCommand({"criar-banco",
-                     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S] "
+                     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S|-] "
                      "[--par FILIAL:MAQUINA]...",
                      &CriarBanco});
 

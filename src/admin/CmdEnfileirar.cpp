@@ -1,16 +1,15 @@
 // enfileirar: queues one row the way a producer does (row + FILA/<ID>.json).
-#include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "admin/ArquivoProtegido.h"
 #include "admin/Command.h"
 #include "db/Connection.h"
 #include "db/Transaction.h"
 #include "platform/DateTime.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
-#include "platform/TextFile.h"
 #include "queue/RotinasComunsOffline.h"
 #include "queue/UFilaintegoffline.h"
 #include "queue/UFilaintegofflineDAO.h"
@@ -81,16 +80,6 @@ std::string Script(const TArgsEnfileirar& pArgs) {
   return GeraScript(vCampos);
 }
 
-// Temporary file + rename: the engine never sees a half-written script.
-void GravaAtomico(const std::string& pCaminho, const std::string& pConteudo) {
-  const std::string vTemporario = pCaminho + ".tmp";
-  WriteBinaryFile(vTemporario, pConteudo);
-  if (std::rename(vTemporario.c_str(), pCaminho.c_str()) != 0) {
-    DeleteFile(vTemporario);
-    throw EFCreateError("Não foi possível gravar o script " + pCaminho);
-  }
-}
-
 // The row becomes visible (pending) only with the commit, after its file exists.
 int Enfileira(const TArgsEnfileirar& pArgs) {
   TConnection vConexao;
@@ -108,7 +97,9 @@ int Enfileira(const TArgsEnfileirar& pArgs) {
 
   const std::string vCaminho = CaminhoScript(vLinha.Id());
   ForceDirectories(ExtractFilePath(vCaminho));
-  GravaAtomico(vCaminho, Script(pArgs));
+  // Temporary file + rename: the engine never sees a half-written script; a row's values are
+  // for the service's group only.
+  GravaArquivoProtegido(vCaminho, Script(pArgs));
   try {
     vTransacao.Commit();
   } catch (...) {

@@ -1,5 +1,6 @@
 // filial: the branches of the database that TConexao finds (Caminho.ini,
-// Caminho.dir, the registry, Morvane.ini), for the operator.
+// Caminho.dir, the registry, Morvane.ini), for the operator. "mostrar" masks
+// the branch's secrets (passwords, tokens, keys) unless --mostrar-segredos.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,24 +13,39 @@
 #include "persistence/Util.Conexao.h"
 #include "platform/Format.h"
 #include "platform/Reflection.h"
+#include "platform/Text.h"
 
 namespace quenarde::admin {
 
 namespace {
 
+constexpr const char* OpcaoSegredos = "--mostrar-segredos";
+constexpr const char* Mascara = "********";
+
 struct TArgsFilial {
   std::string Acao;
   std::string Codigo;
+  bool MostraSegredos = false;
 };
 
-// listar | mostrar CODIGO | validar CODIGO (the words left once --dir is taken out).
-bool LeArgsFilial(const std::vector<std::string>& pArgs, TArgsFilial& pLidos) {
-  if (pArgs.empty()) return false;
-  pLidos.Acao = pArgs[0];
-  if (pLidos.Acao == "listar") return pArgs.size() == 1;
+// listar | mostrar CODIGO [--mostrar-segredos] | validar CODIGO (the words left once --dir is
+// taken out).
+bool LeArgsFilial(const std::vector<std::string>& pTodos, TArgsFilial& pLidos) {
+  std::vector<std::string> vArgs;
+  for (const std::string& vArg : pTodos) {
+    if (vArg == OpcaoSegredos) {
+      pLidos.MostraSegredos = true;
+    } else {
+      vArgs.push_back(vArg);
+    }
+  }
+  if (vArgs.empty()) return false;
+  pLidos.Acao = vArgs[0];
+  if (pLidos.Acao == "listar") return vArgs.size() == 1;
   if (pLidos.Acao != "mostrar" && pLidos.Acao != "validar") return false;
-  if (pArgs.size() != 2) return false;
-  pLidos.Codigo = pArgs[1];
+  if (pLidos.MostraSegredos && pLidos.Acao != "mostrar") return false;
+  if (vArgs.size() != 2) return false;
+  pLidos.Codigo = vArgs[1];
   return true;
 }
 
@@ -65,11 +81,23 @@ std::string TextoDaPropriedade(const TFiliais& pFilial, const TPropInfo& pProp) 
   return vValor.AsString();
 }
 
-int Mostrar(const std::string& pCodigo) {
-  const auto vFilial = FilialOuAviso(pCodigo);
+// Passwords, tokens and keys of the branch's integrations (SenhaISSDigital, Token_AutoCenter,
+// SenhaSmartTEF, ChaveSmartTEF, ...).
+bool Secreta(const TPropInfo& pProp) {
+  const std::string vNome = LowerCase(pProp.Name);
+  for (const char* vParte : {"senha", "token", "chave", "password", "secret"}) {
+    if (vNome.find(vParte) != std::string::npos) return true;
+  }
+  return false;
+}
+
+int Mostrar(const TArgsFilial& pArgs) {
+  const auto vFilial = FilialOuAviso(pArgs.Codigo);
   if (!vFilial) return 1;
   for (const TPropInfo& vProp : vFilial->Properties()) {
-    std::cout << vProp.Name << ": " << TextoDaPropriedade(*vFilial, vProp) << "\n";
+    std::string vTexto = TextoDaPropriedade(*vFilial, vProp);
+    if (!vTexto.empty() && !pArgs.MostraSegredos && Secreta(vProp)) vTexto = Mascara;
+    std::cout << vProp.Name << ": " << vTexto << "\n";
   }
   return 0;
 }
@@ -111,7 +139,7 @@ int Validar(const std::string& pCodigo) {
 
 int Executa(const TArgsFilial& pArgs) {
   if (pArgs.Acao == "listar") return Listar();
-  if (pArgs.Acao == "mostrar") return Mostrar(pArgs.Codigo);
+  if (pArgs.Acao == "mostrar") return Mostrar(pArgs);
   return Validar(pArgs.Codigo);
 }
 
@@ -124,7 +152,8 @@ int Filial(const std::vector<std::string>& pArgs) {
 }
 
 const bool vFilialRegistrado = RegisterCommand(
-    {"filial", "filial listar | mostrar CODIGO | validar CODIGO [--dir PASTA]", &Filial});
+    {"filial", "filial listar | mostrar CODIGO [--mostrar-segredos] | validar CODIGO [--dir PASTA]",
+     &Filial});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -37,15 +37,15 @@ TEST(CmdCifrarTest, ArgumentosRuinsSaemComDois) {
     std::vector<std::string> Args;
     std::string Uso;
   } vCasos[] = {
-      {{"cifrar"}, "cifrar TEXTO [--tamanho N]"},
-      {{"cifrar", "x", "--tamanho"}, "cifrar TEXTO [--tamanho N]"},
-      {{"cifrar", "x", "--tamanho", "dez"}, "cifrar TEXTO [--tamanho N]"},
-      {{"cifrar", "x", "--tamanho", "-1"}, "cifrar TEXTO [--tamanho N]"},
-      {{"cifrar", "x", "y"}, "cifrar TEXTO [--tamanho N]"},
+      {{"cifrar"}, "cifrar TEXTO|- [--tamanho N]"},
+      {{"cifrar", "x", "--tamanho"}, "cifrar TEXTO|- [--tamanho N]"},
+      {{"cifrar", "x", "--tamanho", "dez"}, "cifrar TEXTO|- [--tamanho N]"},
+      {{"cifrar", "x", "--tamanho", "-1"}, "cifrar TEXTO|- [--tamanho N]"},
+      {{"cifrar", "x", "y"}, "cifrar TEXTO|- [--tamanho N]"},
       {{"decifrar"}, "decifrar CIFRA"},
       {{"decifrar", "A", "B"}, "decifrar CIFRA"},
-      {{"verificar", "--dir"}, "verificar [--dir PASTA]"},
-      {{"verificar", "pasta"}, "verificar [--dir PASTA]"},
+      {{"verificar", "--dir"}, "verificar [--dir PASTA] [--ambiente ARQUIVO]"},
+      {{"verificar", "pasta"}, "verificar [--dir PASTA] [--ambiente ARQUIVO]"},
   };
   for (const auto& vCaso : vCasos) {
     const TResultado r = ExecutaAdmin(vCaso.Args, vTemp.Caminho());
@@ -83,9 +83,11 @@ TEST(CmdVerificarTest, BancoLocalAbre) {
   const TResultado vFalha =
       ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
   EXPECT_EQ(vFalha.Codigo, 1);
-  EXPECT_EQ(
-      vFalha.Erro.rfind("Não foi possível abrir o banco de dados " + vBanco + ".nao : <BR>", 0), 0u)
+  // After the warning about the hand-written caminho.ini (0644 here).
+  EXPECT_NE(vFalha.Erro.find("\nNão foi possível abrir o banco de dados " + vBanco + ".nao : <BR>"),
+            std::string::npos)
       << vFalha.Erro;
+  EXPECT_EQ(vFalha.Erro.rfind("aviso: " + (vTemp.Caminho() / "caminho.ini").string(), 0), 0u);
 }
 
 }  // namespace

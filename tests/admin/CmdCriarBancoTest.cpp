@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "ExecutaAdmin.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -20,13 +22,22 @@ using testadmin::TResultado;
 TEST(CmdCriarBanco, CriaBancoDoEsquemaCaminhoIniEParesEUmaSegundaVezNaoAlteraNada) {
   TPastaTemp vTemp("admin-criar-banco");
   const std::filesystem::path vPasta = vTemp.Caminho() / "loja";
+  // The password comes from stdin ("--senha -"), never from the command line.
   const TResultado vCriou = ExecutaAdmin({"criar-banco", "--dir", vPasta.string(), "--esquema",
                                           test::TTempDatabase::FixturePath("schema.sql"), "--senha",
-                                          "s3nh@", "--par", "001:CX01", "--par", "002:CX 02"},
-                                         vTemp.Caminho());
+                                          "-", "--par", "001:CX01", "--par", "002:CX 02"},
+                                         vTemp.Caminho(), "s3nh@\n");
   ASSERT_EQ(vCriou.Codigo, 0) << vCriou.Erro;
   EXPECT_TRUE(std::filesystem::is_directory(vPasta / "FILA"));
   EXPECT_TRUE(std::filesystem::is_directory(vPasta / "log"));
+  // Readable by the service's group at most, whatever the umask.
+  struct stat vInfo {};
+  ASSERT_EQ(::stat((vPasta / "caminho.ini").c_str(), &vInfo), 0);
+  EXPECT_EQ(vInfo.st_mode & 07777, 0640u);
+  for (const char* vSubpasta : {"FILA", "log"}) {
+    ASSERT_EQ(::stat((vPasta / vSubpasta).c_str(), &vInfo), 0);
+    EXPECT_EQ(vInfo.st_mode & S_IRWXO, 0u) << vSubpasta;
+  }
 
   const TMemIniFile vIni((vPasta / "caminho.ini").string());
   TConnectionParams vParametros;

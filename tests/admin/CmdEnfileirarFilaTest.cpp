@@ -66,7 +66,13 @@ TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
 
   const auto vArquivo = vPasta.Caminho() / "FILA" / (std::to_string(vId) + ".json");
   ASSERT_TRUE(std::filesystem::exists(vArquivo));
-  EXPECT_FALSE(std::filesystem::exists(vArquivo.string() + ".tmp"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(vArquivo.parent_path()),
+                          std::filesystem::directory_iterator()),
+            1);  // no temporary file left
+  // A row's values: for the service's group, never for others, whatever the umask.
+  EXPECT_EQ(std::filesystem::status(vArquivo).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                std::filesystem::perms::group_read);
   RegistraClassesFila();
   const auto vCampos = LeScript(ReadTextFile(vArquivo.string()), vId);
   ASSERT_EQ(vCampos->Count(), 3);

@@ -38,6 +38,11 @@ class CmdFilialTest : public ::testing::Test {
     vMatriz.SetEstado("SP");
     vMatriz.SetCodcidade("3550308");
     vMatriz.SetRegimetributario("S");
+    vMatriz.SetSenhaISSDigital("iss-senha");
+    vMatriz.SetToken_AutoCenter("tok-auto");
+    vMatriz.SetUsuarioSmartTEF("operador");
+    vMatriz.SetSenhaSmartTEF("tef-senha");
+    vMatriz.SetChaveSmartTEF("tef-chave");
     ASSERT_TRUE(vDao.FInsere(vMatriz));
     TFiliais vLoja;
     vLoja.SetCodempresa("12");
@@ -110,6 +115,31 @@ TEST_F(CmdFilialTest, ArgumentosEConfiguracaoAusente) {
   EXPECT_EQ(vSemIni.Codigo, 1);
   EXPECT_NE(vSemIni.Erro.find("Nenhum parâmetro de conexão encontrado"), std::string::npos)
       << vSemIni.Erro;
+}
+
+// Passwords, tokens and keys are masked unless asked for; an empty one stays empty.
+TEST_F(CmdFilialTest, MostrarMascaraSegredosSalvoComOpcao) {
+  const TResultado vMascarado = Filial({"mostrar", "01"});
+  EXPECT_EQ(vMascarado.Codigo, 0) << vMascarado.Erro;
+  const TResultado vAberto = Filial({"mostrar", "01", "--mostrar-segredos"});
+  EXPECT_EQ(vAberto.Codigo, 0) << vAberto.Erro;
+  const struct {
+    std::string Nome, Valor;
+  } vSegredos[] = {{"SenhaISSDigital", "iss-senha"},
+                   {"Token_AutoCenter", "tok-auto"},
+                   {"SenhaSmartTEF", "tef-senha"},
+                   {"ChaveSmartTEF", "tef-chave"}};
+  for (const auto& vSegredo : vSegredos) {
+    SCOPED_TRACE(vSegredo.Nome);
+    EXPECT_NE(vMascarado.Saida.find("\n" + vSegredo.Nome + ": ********\n"), std::string::npos);
+    EXPECT_EQ(vMascarado.Saida.find(vSegredo.Valor), std::string::npos) << vMascarado.Saida;
+    EXPECT_NE(vAberto.Saida.find("\n" + vSegredo.Nome + ": " + vSegredo.Valor + "\n"),
+              std::string::npos);
+  }
+  EXPECT_NE(vMascarado.Saida.find("\nUsuarioSmartTEF: operador\n"), std::string::npos);
+  const TResultado vSemSegredo = Filial({"mostrar", "12"});
+  EXPECT_NE(vSemSegredo.Saida.find("\nSenhaSmartTEF: \n"), std::string::npos) << vSemSegredo.Saida;
+  EXPECT_EQ(Filial({"validar", "01", "--mostrar-segredos"}).Codigo, 2);
 }
 
 }  // namespace

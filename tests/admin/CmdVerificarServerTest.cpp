@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "ExecutaAdmin.h"
 #include "support/TempDatabase.h"
 
@@ -25,6 +27,11 @@ TEST(CmdVerificarServerTest, AbrePeloServidorERecusaSenhaErrada) {
   EXPECT_EQ(vOk.Saida.rfind("Conexão OK: " + vCaminho + "\n", 0), 0u) << vOk.Saida;
 
   GravaCaminhoIni(vTemp.Caminho(), vCaminho, "SYSDBA", "nao-eh-esta");
+  // Closed to others as configurar leaves it: stderr holds only the failure.
+  std::filesystem::permissions(vTemp.Caminho() / "caminho.ini",
+                               std::filesystem::perms::owner_read |
+                                   std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_read);
   const TResultado vRecusa =
       ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
   EXPECT_EQ(vRecusa.Codigo, 1);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -34,9 +35,11 @@ inline std::string LeTudo(const std::filesystem::path& pCaminho) {
 }
 
 // Runs the real quenarde-admin with pArgs; stdout and stderr go through files
-// in pTemp.
+// in pTemp. With pEntrada, that text is its stdin and it runs in a session of
+// its own, without a controlling terminal.
 inline TResultado ExecutaAdmin(const std::vector<std::string>& pArgs,
-                               const std::filesystem::path& pTemp) {
+                               const std::filesystem::path& pTemp,
+                               const std::optional<std::string>& pEntrada = std::nullopt) {
   std::string vExe = QUENARDE_BINARY_DIR "/src/quenarde-admin";
   std::vector<std::string> vArgs = {vExe};
   vArgs.insert(vArgs.end(), pArgs.begin(), pArgs.end());
@@ -48,14 +51,23 @@ inline TResultado ExecutaAdmin(const std::vector<std::string>& pArgs,
   const std::string vErro = (pTemp / "stderr.txt").string();
   posix_spawn_file_actions_t vAcoes;
   ::posix_spawn_file_actions_init(&vAcoes);
+  posix_spawnattr_t vAtributos;
+  ::posix_spawnattr_init(&vAtributos);
+  const std::string vEntrada = (pTemp / "stdin.txt").string();
+  if (pEntrada) {
+    std::ofstream(vEntrada, std::ios::binary) << *pEntrada;
+    ::posix_spawn_file_actions_addopen(&vAcoes, STDIN_FILENO, vEntrada.c_str(), O_RDONLY, 0);
+    ::posix_spawnattr_setflags(&vAtributos, POSIX_SPAWN_SETSID);
+  }
   ::posix_spawn_file_actions_addopen(&vAcoes, STDOUT_FILENO, vSaida.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   ::posix_spawn_file_actions_addopen(&vAcoes, STDERR_FILENO, vErro.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t vPid = -1;
   const int vFalha =
-      ::posix_spawn(&vPid, vExe.c_str(), &vAcoes, nullptr, vPonteiros.data(), environ);
+      ::posix_spawn(&vPid, vExe.c_str(), &vAcoes, &vAtributos, vPonteiros.data(), environ);
   ::posix_spawn_file_actions_destroy(&vAcoes);
+  ::posix_spawnattr_destroy(&vAtributos);
   TResultado vResultado;
   EXPECT_EQ(vFalha, 0) << "cannot start " << vExe;
   if (vFalha != 0) return vResultado;

@@ -2,56 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "InstalacaoComum.h"
 #include "support/TempDir.h"
 
 namespace quenarde {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct TSaida {
-  int Codigo = -1;
-  std::string Texto;  // stdout and stderr
-};
-
-std::string Aspas(const std::string& pTexto) {
-  std::string vSaida = "'";
-  for (const char c : pTexto) vSaida += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return vSaida + "'";
-}
-
-TSaida Executa(const std::string& pComando) {
-  TSaida vSaida;
-  FILE* vTubo = ::popen((pComando + " 2>&1").c_str(), "r");
-  if (vTubo == nullptr) return vSaida;
-  char vBloco[4096];
-  for (std::size_t n; (n = std::fread(vBloco, 1, sizeof vBloco, vTubo)) > 0;) {
-    vSaida.Texto.append(vBloco, n);
-  }
-  const int vStatus = ::pclose(vTubo);
-  vSaida.Codigo = WIFEXITED(vStatus) ? WEXITSTATUS(vStatus) : -1;
-  return vSaida;
-}
-
-bool Existe(const std::string& pPrograma) {
-  return Executa("command -v " + pPrograma + " >/dev/null").Codigo == 0;
-}
-
-// Installs the build into pRaiz (DESTDIR), optionally with another prefix.
-void Instala(const fs::path& pRaiz, const std::string& pPrefixo = "") {
-  const TSaida r = Executa("DESTDIR=" + Aspas(pRaiz.string()) + " " + Aspas(QUENARDE_CMAKE) +
-                           " --install " + Aspas(QUENARDE_BINARY_DIR) +
-                           (pPrefixo.empty() ? "" : " --prefix " + Aspas(pPrefixo)));
-  ASSERT_EQ(r.Codigo, 0) << r.Texto;
-}
+using namespace testinstala;
 
 std::set<std::string> Arquivos(const fs::path& pRaiz) {
   std::set<std::string> vNomes;
@@ -61,46 +29,33 @@ std::set<std::string> Arquivos(const fs::path& pRaiz) {
   return vNomes;
 }
 
-std::string Le(const fs::path& pArquivo) {
-  std::ifstream vArquivo(pArquivo);
-  std::stringstream vTexto;
-  vTexto << vArquivo.rdbuf();
-  return vTexto.str();
-}
-
-// "Section.Key" -> value, for the keys a unit file sets.
-std::map<std::string, std::string> ChavesDaUnidade(const std::string& pTexto) {
-  std::map<std::string, std::string> vChaves;
-  std::istringstream vLinhas(pTexto);
-  std::string vSecao;
-  for (std::string vLinha; std::getline(vLinhas, vLinha);) {
-    if (vLinha.empty() || vLinha[0] == '#') continue;
-    if (vLinha[0] == '[') {
-      vSecao = vLinha.substr(1, vLinha.find(']') - 1);
-    } else if (const auto vIgual = vLinha.find('='); vIgual != std::string::npos) {
-      vChaves[vSecao + "." + vLinha.substr(0, vIgual)] = vLinha.substr(vIgual + 1);
-    }
-  }
-  return vChaves;
-}
-
-const std::string Unidade = "lib/systemd/system/quenarde.service";
+const std::string SysUsers = "usr/lib/sysusers.d/quenarde.conf";
+const std::string ModeloAmbiente = "usr/share/quenarde/quenarde.default";
 
 TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   test::TTempDir vRaiz("quenarde-instalacao");
   Instala(vRaiz.Path());
-  EXPECT_EQ(
-      Arquivos(vRaiz.Path()),
-      (std::set<std::string>{"opt/quenarde/quenarde", "opt/quenarde/quenarde-admin", Unidade}));
-  const fs::path vPasta = fs::path(vRaiz.Path()) / "opt/quenarde";
-  for (const char* vPrograma : {"quenarde", "quenarde-admin"}) {
-    EXPECT_NE(fs::status(vPasta / vPrograma).permissions() & fs::perms::owner_exec,
-              fs::perms::none);
+  EXPECT_EQ(Arquivos(vRaiz.Path()),
+            (std::set<std::string>{"opt/quenarde/quenarde", "opt/quenarde/quenarde-admin", Unidade,
+                                   SysUsers, ModeloAmbiente}));
+  // Nothing installed is writable but by its owner (root, when installed by root).
+  const std::map<std::string, mode_t> vModos = {{"opt/quenarde/quenarde", 0755},
+                                                {"opt/quenarde/quenarde-admin", 0755},
+                                                {Unidade, 0644},
+                                                {SysUsers, 0644},
+                                                {ModeloAmbiente, 0644}};
+  for (const auto& [vArquivo, vModo] : vModos) {
+    struct stat vInfo {};
+    ASSERT_EQ(::stat(vRaiz.File(vArquivo).c_str(), &vInfo), 0) << vArquivo;
+    EXPECT_EQ(vInfo.st_mode & 07777, vModo) << vArquivo;
+    EXPECT_EQ(vInfo.st_uid, ::geteuid()) << vArquivo;
   }
+  const fs::path vPasta = fs::path(vRaiz.Path()) / "opt/quenarde";
   // The installed tool runs from its folder.
   const TSaida vAdmin = Executa(Aspas((vPasta / "quenarde-admin").string()) + " extenso 12");
   EXPECT_EQ(vAdmin.Codigo, 0) << vAdmin.Texto;
   EXPECT_EQ(vAdmin.Texto, "doze reais\n");
+  EXPECT_NE(Le(vRaiz.File(SysUsers)).find("\nu quenarde "), std::string::npos);
 
   const std::map<std::string, std::string> vChaves = ChavesDaUnidade(Le(vRaiz.File(Unidade)));
   const std::map<std::string, std::string> vEsperadas = {
@@ -110,36 +65,53 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
       {"Service.Restart", "on-failure"},
       {"Service.KillSignal", "SIGTERM"},
       {"Service.StandardError", "journal"},
+      {"Service.User", "quenarde"},
+      {"Service.Group", "quenarde"},
+      {"Service.UMask", "0027"},
+      {"Service.ReadWritePaths", "/opt/quenarde/FILA /opt/quenarde/log"},
+      {"Service.EnvironmentFile", "-/etc/default/quenarde"},
+      {"Service.RuntimeDirectory", "quenarde"},
+      {"Service.RuntimeDirectoryMode", "0750"},
+      {"Service.Environment", "FIREBIRD_LOCK=/run/quenarde"},
+      {"Service.ProtectSystem", "strict"},
+      {"Service.PrivateTmp", "yes"},
+      {"Service.NoNewPrivileges", "yes"},
+      {"Service.CapabilityBoundingSet", ""},
+      {"Service.SystemCallFilter", "@system-service"},
       {"Install.WantedBy", "multi-user.target"},
   };
   for (const auto& [vChave, vValor] : vEsperadas) {
     EXPECT_EQ(vChaves.count(vChave) ? vChaves.at(vChave) : "(ausente)", vValor) << vChave;
   }
-  EXPECT_EQ(vChaves.count("Service.PrivateTmp"), 0u);  // the embedded lock folder is shared
 
-  // Another prefix moves the programs and what the unit runs.
+  // Another prefix moves the programs and what the unit runs and may write.
   test::TTempDir vOutra("quenarde-instalacao-prefixo");
   Instala(vOutra.Path(), "/srv/loja");
   EXPECT_TRUE(fs::exists(fs::path(vOutra.Path()) / "srv/loja/quenarde"));
   const auto vOutraUnidade = ChavesDaUnidade(Le(vOutra.File(Unidade)));
   EXPECT_EQ(vOutraUnidade.at("Service.ExecStart"), "/srv/loja/quenarde --sem-janela");
   EXPECT_EQ(vOutraUnidade.at("Service.WorkingDirectory"), "/srv/loja");
+  EXPECT_EQ(vOutraUnidade.at("Service.ReadWritePaths"), "/srv/loja/FILA /srv/loja/log");
 }
 
-TEST(InstalacaoServico, UnidadeValidaParaOSystemd) {
+TEST(InstalacaoServico, UnidadeValidaEExposicaoAteDois) {
   if (!Existe("systemd-analyze")) GTEST_SKIP() << "systemd-analyze not installed";
   test::TTempDir vRaiz("quenarde-instalacao-verifica");
   Instala(vRaiz.Path());
   // verify also checks that ExecStart's program exists: point the unit at the staged tree.
-  std::string vTexto = Le(vRaiz.File(Unidade));
-  for (std::size_t vPos; (vPos = vTexto.find("=/opt/quenarde")) != std::string::npos;) {
-    vTexto.replace(vPos, 14, "=" + vRaiz.Path() + "/opt/quenarde");
-  }
   const std::string vCopia = vRaiz.File("quenarde.service");
-  std::ofstream(vCopia) << vTexto;
+  std::ofstream(vCopia) << UnidadeNaArvore(vRaiz.Path());
   const TSaida r = Executa("systemd-analyze verify " + Aspas(vCopia));
   EXPECT_EQ(r.Codigo, 0) << r.Texto;
   EXPECT_EQ(r.Texto, "");
+
+  const TSaida vSeguranca = Executa("systemd-analyze security --offline=true " + Aspas(vCopia));
+  std::smatch vNivel;
+  ASSERT_TRUE(std::regex_search(vSeguranca.Texto, vNivel,
+                                std::regex("Overall exposure level for quenarde.service: "
+                                           "([0-9]+\\.[0-9]+)")))
+      << vSeguranca.Texto;
+  EXPECT_LE(std::stod(vNivel[1].str()), 2.0) << vSeguranca.Texto;
 }
 
 TEST(InstalacaoServico, PacoteDebianComDependencias) {
@@ -151,7 +123,10 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
   ASSERT_EQ(vCpack.Codigo, 0) << vCpack.Texto;
   std::string vDeb;
   for (const auto& vItem : fs::directory_iterator(vSaida.Path())) {
-    if (vItem.path().extension() == ".deb") vDeb = vItem.path().string();
+    if (vItem.path().filename().string().rfind("quenarde_", 0) == 0 &&
+        vItem.path().extension() == ".deb") {
+      vDeb = vItem.path().string();
+    }
   }
   ASSERT_FALSE(vDeb.empty()) << vCpack.Texto;
 
@@ -165,12 +140,16 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
   for (const char* vScript : {"postinst", "prerm", "postrm"}) {
     EXPECT_NE(vInfo.Texto.find(vScript), std::string::npos) << vInfo.Texto;
   }
+  // The maintainer scripts name the package's folder.
+  const TSaida vPostinst = Executa("dpkg-deb -I " + Aspas(vDeb) + " postinst");
+  EXPECT_NE(vPostinst.Texto.find("PASTA=\"$RAIZ/opt/quenarde\""), std::string::npos)
+      << vPostinst.Texto;
 
   const TSaida vConteudo = Executa("dpkg-deb -c " + Aspas(vDeb));
   ASSERT_EQ(vConteudo.Codigo, 0) << vConteudo.Texto;
   for (const std::string& vArquivo :
        {std::string("./opt/quenarde/quenarde"), std::string("./opt/quenarde/quenarde-admin"),
-        "./" + Unidade}) {
+        "./" + Unidade, "./" + SysUsers, "./" + ModeloAmbiente}) {
     EXPECT_NE(vConteudo.Texto.find(" " + vArquivo + "\n"), std::string::npos) << vConteudo.Texto;
   }
   EXPECT_EQ(vConteudo.Texto.find("test_"), std::string::npos) << vConteudo.Texto;

@@ -1,0 +1,47 @@
+#include "admin/VerificacaoConexao.h"
+
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "admin/IndicesFila.h"
+#include "db/Connection.h"
+#include "platform/IniFile.h"
+#include "queue/RotinasComunsOffline.h"
+
+namespace quenarde::admin {
+
+namespace {
+
+void MostraIndices(TConnection& pConexao) {
+  const std::vector<TIndiceTabela> vIndices = LeIndicesFila(pConexao);
+  std::cout << "Índices de FILAINTEGOFFLINE:\n";
+  bool vFalta = false;
+  for (const TConsultaFila& vConsulta : ConsultasDaFila()) {
+    const std::string vIndice = IndiceUsavel(vConsulta, vIndices);
+    std::cout << "  " << vConsulta.Descricao << ": "
+              << (vIndice.empty() ? "sem índice" : "usa o índice " + vIndice) << "\n";
+    vFalta = vFalta || vIndice.empty();
+  }
+  if (vFalta) std::cout << "Para criar os índices que faltam: quenarde-admin indices --criar\n";
+}
+
+}  // namespace
+
+int VerificaConexao() {
+  try {
+    TConnection vConexao;
+    AbreConexao(vConexao);
+    const TMemIniFile vIni(DiretorioAplicacao() + "caminho.ini");
+    std::cout << "Conexão OK: " << vIni.ReadString("DATABASEESTOQUE", "CAMINHO", "") << "\n";
+    MostraIndices(vConexao);
+  } catch (const std::exception& E) {
+    std::cout.flush();
+    std::cerr << E.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace quenarde::admin

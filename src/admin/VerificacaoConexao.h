@@ -1,0 +1,10 @@
+#pragma once
+
+namespace quenarde::admin {
+
+// Opens the store database the way the engine does (caminho.ini of the program's folder,
+// ExeDir), prints "Conexão OK: <path>" and which index each look-up of the queue table can
+// use. 0 when it connects; 1 with the reason on stderr otherwise.
+int VerificaConexao();
+
+}  // namespace quenarde::admin

@@ -1,0 +1,374 @@
+// The package's tree installed as root, its maintainer script run, and the unit's ExecStart run
+// the way systemd would (its user, group, umask, environment and runtime folder; no systemd
+// here): the service drains a backlog queued by a producer of group quenarde through a server
+// on 127.0.0.1, and no file of FILA/, log/ or the registry is readable by others.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "InstalacaoComum.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "support/TempDatabase.h"
+#include "support/TempDir.h"
+
+extern char** environ;
+
+namespace quenarde {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testinstala;
+
+constexpr const char* Produtor = "65534";  // nobody, a member of group quenarde for the test
+constexpr int Linhas = 12;
+
+struct TDono {
+  std::string Usuario, Grupo;
+  mode_t Modo;
+};
+
+std::string NomeUsuario(uid_t pId) {
+  const passwd* p = ::getpwuid(pId);
+  return p ? p->pw_name : std::to_string(pId);
+}
+
+std::string NomeGrupo(gid_t pId) {
+  const group* g = ::getgrgid(pId);
+  return g ? g->gr_name : std::to_string(pId);
+}
+
+struct stat Estado(const fs::path& pCaminho) {
+  struct stat vInfo {};
+  EXPECT_EQ(::lstat(pCaminho.c_str(), &vInfo), 0) << pCaminho;
+  return vInfo;
+}
+
+// What the package leaves, by path in the tree; every other folder is an ordinary 0755 one of
+// root, and no other file may exist.
+const std::map<std::string, TDono> Esperados = {
+    {"opt/quenarde", {"root", "root", 0755}},
+    {"opt/quenarde/quenarde", {"root", "root", 0755}},
+    {"opt/quenarde/quenarde-admin", {"root", "root", 0755}},
+    {"opt/quenarde/FILA", {"quenarde", "quenarde", 02770}},
+    {"opt/quenarde/log", {"quenarde", "quenarde", 0750}},
+    {"lib/systemd/system/quenarde.service", {"root", "root", 0644}},
+    {"usr/lib/sysusers.d/quenarde.conf", {"root", "root", 0644}},
+    {"usr/share/quenarde/quenarde.default", {"root", "root", 0644}},
+    {"etc/default/quenarde", {"root", "quenarde", 0640}},
+    {"var/lib/quenarde", {"root", "quenarde", 0750}},
+    {"var/lib/quenarde/registro", {"root", "quenarde", 02750}},
+};
+
+// Reads "NOME=valor" lines (no quotes are used here).
+std::map<std::string, std::string> Variaveis(const std::string& pTexto) {
+  std::map<std::string, std::string> vVariaveis;
+  std::istringstream vLinhas(pTexto);
+  for (std::string vLinha; std::getline(vLinhas, vLinha);) {
+    const auto vIgual = vLinha.find('=');
+    if (vLinha.empty() || vLinha[0] == '#' || vIgual == std::string::npos) continue;
+    vVariaveis[vLinha.substr(0, vIgual)] = vLinha.substr(vIgual + 1);
+  }
+  return vVariaveis;
+}
+
+int Conta(TConnection& pConexao, const std::string& pSQL) {
+  TQuery vQuery(pConexao);
+  vQuery.SetSQL(pSQL);
+  vQuery.Open();
+  return vQuery.FieldByName("N").AsInteger();
+}
+
+// The service started by hand, as systemd would start it, stopped (SIGTERM) or killed at the end.
+class TServico {
+ public:
+  TServico(const fs::path& pRaiz, const fs::path& pSaida) : vSaida(pSaida) {
+    const auto vUnidade = ChavesDaUnidade(UnidadeNaArvore(pRaiz));
+    const std::string vUsuario = vUnidade.at("Service.User");
+    const std::string vGrupo = vUnidade.at("Service.Group");
+    // RuntimeDirectory=: created for the service's user with its mode; /run is the tree's.
+    const fs::path vExecucao = pRaiz / "run" / vUnidade.at("Service.RuntimeDirectory");
+    fs::create_directories(vExecucao);
+    ::chmod(vExecucao.c_str(), std::stoi(vUnidade.at("Service.RuntimeDirectoryMode"), nullptr, 8));
+    const passwd* vConta = ::getpwnam(vUsuario.c_str());
+    const group* vGrupoConta = ::getgrnam(vGrupo.c_str());
+    if (vConta != nullptr && vGrupoConta != nullptr) {
+      EXPECT_EQ(::chown(vExecucao.c_str(), vConta->pw_uid, vGrupoConta->gr_gid), 0);
+    }
+    std::string vAmbiente = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    std::istringstream vDefinidas(vUnidade.at("Service.Environment"));
+    for (std::string vPar; vDefinidas >> vPar;) {
+      if (const auto p = vPar.find("=/run/"); p != std::string::npos) {
+        vPar.insert(p + 1, pRaiz.string());
+      }
+      vAmbiente += " " + Aspas(vPar);
+    }
+    const fs::path vArquivo = pRaiz / vUnidade.at("Service.EnvironmentFile").substr(2);
+    for (const auto& [vNome, vValor] : Variaveis(Le(vArquivo))) {
+      vAmbiente += " " + Aspas(vNome + "=" + vValor);
+    }
+    const std::string vComando =
+        "cd " + Aspas(vUnidade.at("Service.WorkingDirectory")) + " && exec env -i " + vAmbiente +
+        " setpriv --reuid=" + vUsuario + " --regid=" + vGrupo +
+        " --init-groups --no-new-privs --inh-caps=-all --bounding-set=-all sh -c " +
+        Aspas("umask " + vUnidade.at("Service.UMask") + " && exec \"$@\"") + " sh " +
+        vUnidade.at("Service.ExecStart") + " >" + Aspas(vSaida.string()) + " 2>&1";
+    const char* vArgs[] = {"sh", "-c", vComando.c_str(), nullptr};
+    EXPECT_EQ(::posix_spawn(&vPid, "/bin/sh", nullptr, nullptr, const_cast<char**>(vArgs), environ),
+              0);
+  }
+  ~TServico() {
+    if (vPid <= 0) return;
+    ::kill(vPid, SIGKILL);
+    ::waitpid(vPid, nullptr, 0);
+  }
+  TServico(const TServico&) = delete;
+  TServico& operator=(const TServico&) = delete;
+
+  bool Vivo() { return vPid > 0 && ::waitpid(vPid, &vStatus, WNOHANG) == 0; }
+
+  // SIGTERM (the unit's KillSignal), waiting up to its TimeoutStopSec; the exit code or -1.
+  int Para() {
+    ::kill(vPid, SIGTERM);
+    for (int i = 0; i < 300; ++i) {
+      if (::waitpid(vPid, &vStatus, WNOHANG) == vPid) {
+        vPid = 0;
+        return WIFEXITED(vStatus) ? WEXITSTATUS(vStatus) : -1;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return -1;
+  }
+
+  std::string Saida() const { return Le(vSaida); }
+
+ private:
+  fs::path vSaida;
+  pid_t vPid = 0;
+  int vStatus = 0;
+};
+
+class ServicoInstalado : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) {
+      GTEST_SKIP() << "needs root: creates the system user quenarde and runs the service as it "
+                      "(CI runs as root)";
+    }
+    if (!Existe("setpriv")) GTEST_SKIP() << "setpriv (util-linux) not installed";
+    // The service's user must reach the tree, as it reaches /.
+    ::chmod(vRaiz.Path().c_str(), 0755);
+    Instala(vRaiz.Path());
+    for (int i = 0; i < 2; ++i) {  // installed, then upgraded: the same result
+      const TSaida r = Executa("DPKG_ROOT=" + Aspas(vRaiz.Path()) + " sh " +
+                               Aspas(QUENARDE_BINARY_DIR "/packaging/postinst") + " configure");
+      ASSERT_EQ(r.Codigo, 0) << r.Texto;
+    }
+    ASSERT_NE(::getgrnam("quenarde"), nullptr);
+  }
+
+  fs::path Pasta() const { return fs::path(vRaiz.Path()) / "opt/quenarde"; }
+  std::string Admin() const { return Aspas((Pasta() / "quenarde-admin").string()); }
+  std::string Ambiente() const { return vRaiz.File("etc/default/quenarde"); }
+
+  // Runs a command as the producer (group quenarde) with the usual umask 022.
+  TSaida ComoProdutor(const std::string& pComando) const {
+    return Executa(
+        "env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste setpriv --reuid=" +
+        std::string(Produtor) + " --regid=" + Produtor +
+        " --groups=quenarde --inh-caps=-all --bounding-set=-all sh -c " +
+        Aspas("umask 022 && exec " + pComando));
+  }
+
+  test::TTempDir vRaiz{"quenarde-servico"};
+};
+
+TEST_F(ServicoInstalado, DonosEModosDeTudoQueOPacoteInstalaECria) {
+  for (const auto& vItem : fs::recursive_directory_iterator(vRaiz.Path())) {
+    const std::string vNome = fs::relative(vItem.path(), vRaiz.Path()).string();
+    SCOPED_TRACE(vNome);
+    const struct stat vInfo = Estado(vItem.path());
+    const auto vEsperado = Esperados.find(vNome);
+    if (vEsperado == Esperados.end()) {
+      EXPECT_TRUE(S_ISDIR(vInfo.st_mode)) << "a file the package does not declare";
+      EXPECT_EQ(vInfo.st_mode & 07777, 0755u);
+      EXPECT_EQ(vInfo.st_uid, 0u);
+      continue;
+    }
+    EXPECT_EQ(NomeUsuario(vInfo.st_uid), vEsperado->second.Usuario);
+    EXPECT_EQ(NomeGrupo(vInfo.st_gid), vEsperado->second.Grupo);
+    EXPECT_EQ(vInfo.st_mode & 07777, vEsperado->second.Modo);
+  }
+  for (const auto& [vNome, vDono] : Esperados) EXPECT_TRUE(fs::exists(vRaiz.File(vNome))) << vNome;
+  // The account cannot log in.
+  const passwd* vConta = ::getpwnam("quenarde");
+  ASSERT_NE(vConta, nullptr);
+  EXPECT_EQ(NomeGrupo(vConta->pw_gid), "quenarde");
+  EXPECT_NE(std::string(vConta->pw_shell).find("nologin"), std::string::npos);
+}
+
+TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPorOutros) {
+  QUENARDE_REQUIRE_SERVER();
+  const auto vBanco = test::TTempDatabase::OnServer();
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('002', 'CX02')");
+  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+
+  // The administrator's step: caminho.ini with the site key, the password from stdin.
+  const TSaida vConfigurou =
+      Executa("umask 022 && printf '%s\\n' " + Aspas(vBanco.Params().Password) + " | " + Admin() +
+              " configurar --dir " + Aspas(Pasta().string()) + " --caminho " +
+              Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha - --ambiente " +
+              Aspas(Ambiente()));
+  ASSERT_EQ(vConfigurou.Codigo, 0) << vConfigurou.Texto;
+  const struct stat vIni = Estado(Pasta() / "caminho.ini");
+  EXPECT_EQ(NomeUsuario(vIni.st_uid) + ":" + NomeGrupo(vIni.st_gid), "root:quenarde");
+  EXPECT_EQ(vIni.st_mode & 07777, 0640u);
+
+  // A producer of the group queues the backlog before the service starts.
+  for (int i = 1; i <= Linhas; ++i) {
+    const TSaida r =
+        ComoProdutor(Admin() + " enfileirar --dir " + Aspas(Pasta().string()) + " --filial " +
+                     (i % 2 ? "001" : "002") + " --maquina " + (i % 2 ? "CX01" : "CX02") +
+                     " --tabela CLIENTE --sql " +
+                     Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") +
+                     " --param " + Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
+                     Aspas("NOME:S:Cliente " + std::to_string(i)));
+    ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  }
+
+  const auto vConexao = vBanco.Connect();
+  {
+    TServico vServico(vRaiz.Path(), vRaiz.File("servico.txt"));
+    const auto vLimite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (Conta(*vConexao, "SELECT COUNT(*) AS N FROM FILAINTEGOFFLINE WHERE STATUS = 0") > 0) {
+      ASSERT_TRUE(vServico.Vivo()) << "the service ended early:\n" << vServico.Saida();
+      ASSERT_LT(std::chrono::steady_clock::now(), vLimite) << vServico.Saida();
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(vServico.Para(), 0) << vServico.Saida();
+  }
+
+  // Every row applied once (a second time would break CLIENTE's key and fail the row).
+  EXPECT_EQ(Conta(*vConexao, "SELECT COUNT(*) AS N FROM CLIENTE"), Linhas);
+  EXPECT_EQ(Conta(*vConexao, "SELECT COUNT(*) AS N FROM FILAINTEGOFFLINE WHERE STATUS = 3"), 0);
+  EXPECT_TRUE(fs::is_empty(Pasta() / "FILA"));
+
+  int vLogs = 0;
+  for (const fs::path& vPasta :
+       {Pasta() / "FILA", Pasta() / "log", fs::path(vRaiz.File("var/lib/quenarde"))}) {
+    for (const auto& vItem : fs::recursive_directory_iterator(vPasta)) {
+      const struct stat vInfo = Estado(vItem.path());
+      EXPECT_EQ(vInfo.st_mode & S_IRWXO, 0u) << vItem.path() << " is open to others";
+      if (vItem.path().parent_path() == Pasta() / "log") {
+        ++vLogs;
+        EXPECT_EQ(NomeUsuario(vInfo.st_uid), "quenarde") << vItem.path();
+        EXPECT_EQ(vInfo.st_mode & 07777, 0640u) << vItem.path();
+      }
+    }
+  }
+  EXPECT_GT(vLogs, 0) << "the service wrote no log";
+}
+
+// The same through the embedded engine: the database in a folder of the service (the README's
+// drop-in), its lock files in the runtime folder.
+TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
+  const fs::path vBanco = vRaiz.File("var/lib/quenarde/banco");
+  const fs::path vTrava = vRaiz.File("run/quenarde");
+  for (const fs::path& vPasta : {vBanco, vTrava}) {
+    const TSaida r = Executa("install -d -o quenarde -g quenarde -m 0750 " + Aspas(vPasta));
+    ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  }
+  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+  const auto ComoServico = [&](const std::string& pComando) {
+    return Executa("env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste FIREBIRD_LOCK=" +
+                   Aspas(vTrava) + " setpriv --reuid=quenarde --regid=quenarde --init-groups " +
+                   "--inh-caps=-all --bounding-set=-all sh -c " +
+                   Aspas("umask 0027 && exec " + pComando));
+  };
+  const TSaida vCriou = ComoServico(
+      "printf 'x\\n' | " + Admin() + " criar-banco --dir " + Aspas(vBanco) + " --esquema " +
+      Aspas(test::TTempDatabase::FixturePath("schema.sql")) + " --senha - --par 001:CX01");
+  ASSERT_EQ(vCriou.Codigo, 0) << vCriou.Texto;
+  const std::string vArquivo = (vBanco / "loja.fdb").string();
+  const TSaida vConfigurou = Executa("printf 'x\\n' | " + Admin() + " configurar --dir " +
+                                     Aspas(Pasta().string()) + " --caminho " + Aspas(vArquivo) +
+                                     " --usuario SYSDBA --senha - --ambiente " + Aspas(Ambiente()));
+  ASSERT_EQ(vConfigurou.Codigo, 0) << vConfigurou.Texto;
+  for (int i = 1; i <= Linhas / 2; ++i) {
+    const TSaida r = ComoServico(
+        Admin() + " enfileirar --dir " + Aspas(Pasta().string()) +
+        " --filial 001 --maquina CX01 --tabela CLIENTE --sql " +
+        Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") + " --param " +
+        Aspas("CODIGO:I:" + std::to_string(i)) + " --param " + Aspas("NOME:S:Local"));
+    ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  }
+  {
+    // A running engine holds the file: the service's progress is read from FILA/.
+    TServico vServico(vRaiz.Path(), vRaiz.File("servico.txt"));
+    const auto vLimite = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::is_empty(Pasta() / "FILA")) {
+      ASSERT_TRUE(vServico.Vivo()) << "the service ended early:\n" << vServico.Saida();
+      ASSERT_LT(std::chrono::steady_clock::now(), vLimite) << vServico.Saida();
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(vServico.Para(), 0) << vServico.Saida();
+  }
+  TConnectionParams vParametros;
+  vParametros.Database = vArquivo;
+  vParametros.UserName = "SYSDBA";
+  vParametros.Password = "x";
+  TConnection vConexao;
+  vConexao.Open(vParametros);
+  EXPECT_EQ(Conta(vConexao, "SELECT COUNT(*) AS N FROM CLIENTE"), Linhas / 2);
+  EXPECT_EQ(Conta(vConexao, "SELECT COUNT(*) AS N FROM FILAINTEGOFFLINE WHERE STATUS IN (0, 3)"),
+            0);
+  vConexao.Close();
+  for (const auto& vItem : fs::recursive_directory_iterator(Pasta() / "log")) {
+    EXPECT_EQ(Estado(vItem.path()).st_mode & S_IRWXO, 0u) << vItem.path();
+  }
+}
+
+// The machine hive written by root with the usual umask: readable by the service's group, never
+// by others.
+TEST_F(ServicoInstalado, RegistroDaMaquinaSoParaOGrupoDoServico) {
+  const std::string vHive = vRaiz.File("var/lib/quenarde/registro");
+  const TSaida r =
+      Executa("umask 022 && printf 'segredo\\n' | QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " +
+              Admin() + " conexao gravar-registro 127.0.0.1:/loja.fdb SYSDBA -");
+  ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  int vValores = 0;
+  for (const auto& vItem : fs::recursive_directory_iterator(vHive)) {
+    SCOPED_TRACE(vItem.path().string());
+    const struct stat vInfo = Estado(vItem.path());
+    EXPECT_EQ(vInfo.st_mode & S_IRWXO, 0u);
+    EXPECT_EQ(NomeGrupo(vInfo.st_gid), "quenarde");
+    EXPECT_NE(vInfo.st_mode & S_IRGRP, 0u);
+    vValores += vItem.path().filename() == "valores.reg";
+  }
+  EXPECT_GT(vValores, 0);
+  // verificar has nothing to say about it.
+  const TSaida vVerificou =
+      Executa("QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() + " verificar --dir " +
+              Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente()));
+  EXPECT_EQ(vVerificou.Texto.find("aviso:"), std::string::npos) << vVerificou.Texto;
+}
+
+}  // namespace
+}  // namespace quenarde
