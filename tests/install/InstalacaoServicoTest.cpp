@@ -151,7 +151,11 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
   ASSERT_EQ(vCpack.Codigo, 0) << vCpack.Texto;
   std::string vDeb;
   for (const auto& vItem : fs::directory_iterator(vSaida.Path())) {
-    if (vItem.path().extension() == ".deb") vDeb = vItem.path().string();
+    // quenarde-dev_*.deb is the library's package (BibliotecaTest).
+    const std::string vNome = vItem.path().filename().string();
+    if (vItem.path().extension() == ".deb" && vNome.rfind("quenarde_", 0) == 0) {
+      vDeb = vItem.path().string();
+    }
   }
   ASSERT_FALSE(vDeb.empty()) << vCpack.Texto;
 
