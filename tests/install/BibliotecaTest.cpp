@@ -307,6 +307,21 @@ TEST(BibliotecaPacote, DoisPacotesDebianOProgramaEODev) {
         << vConteudoDev;
   }
   EXPECT_EQ(vConteudoDev.find("./opt/quenarde/quenarde-admin"), std::string::npos);
+
+  // Installed, find_package finds /opt/quenarde by itself (CMake's <prefix>/<name>*/ rule for
+  // /opt): the package unpacked below a root that CMake puts before every search path.
+  test::TTempDir vRaiz("quenarde-dev-raiz");
+  ASSERT_EQ(Roda("dpkg-deb -x " + Aspas(vSaida.File(vDev)) + " " + Aspas(vRaiz.Path())).Codigo, 0);
+  std::ofstream(vRaiz.File("CMakeLists.txt"))
+      << "cmake_minimum_required(VERSION 3.25)\nproject(P LANGUAGES CXX)\n"
+      << "find_package(Quenarde CONFIG REQUIRED)\nmessage(STATUS "
+         "\"Quenarde_DIR=${Quenarde_DIR}\")\n";
+  const TResultado vAcha =
+      Roda(Aspas(QUENARDE_CMAKE) + " -S " + Aspas(vRaiz.Path()) + " -B " + Aspas(vRaiz.File("b")) +
+           " -DCMAKE_FIND_ROOT_PATH=" + Aspas(vRaiz.Path()));
+  EXPECT_NE(vAcha.Texto.find("Quenarde_DIR=" + vRaiz.Path() + "/opt/quenarde/lib/cmake/Quenarde"),
+            std::string::npos)
+      << vAcha.Texto;
   const std::string vConteudoProgramas =
       Roda("dpkg-deb -c " + Aspas(vSaida.File(vProgramas))).Texto;
   EXPECT_EQ(vConteudoProgramas.find("include/"), std::string::npos) << vConteudoProgramas;
