@@ -41,20 +41,46 @@ install(CODE "
   file(INSTALL DESTINATION \"${QUENARDE_SYSTEMD_UNIT_DIR}\" TYPE FILE FILES \"\${quenarde_unit}\")
 " COMPONENT programas)
 
+# Two packages, one per install component: `programas` -> quenarde (the programs, the unit;
+# quenarde_<version>_amd64.deb) and `dev` -> quenarde-dev (packaging/Biblioteca.cmake). Every
+# install() rule names its component; a rule without one would make a third package.
 set(CPACK_PACKAGE_NAME quenarde)
-set(CPACK_PACKAGE_VERSION 29.07.0)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Integração da fila offline da loja (Firebird)")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# No CPACK_PACKAGE_DESCRIPTION_SUMMARY: CPack would put it before each package's own
+# description; the first line of each component's description is its synopsis.
 set(CPACK_PACKAGE_CONTACT "Suporte Quenarde <suporte@quenarde.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # The unit's absolute folder goes into the package as it is.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
+
+set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_NAME quenarde)
+set(CPACK_COMPONENT_PROGRAMAS_DESCRIPTION "Integração da fila offline da loja (Firebird)
+The program quenarde and the tool quenarde-admin in /opt/quenarde, and the systemd unit quenarde.service.")
 # Shared libraries the programs link (fbclient, Qt 6, PCRE2, the C++ run-time) become
 # dependencies through dpkg-shlibdeps (the programs are stripped in the package).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
+# The maintainer scripts of the programs' package (extend this list).
+set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_CONTROL_EXTRA
     ${CMAKE_BINARY_DIR}/packaging/postinst ${CMAKE_CURRENT_LIST_DIR}/prerm
     ${CMAKE_BINARY_DIR}/packaging/postrm)
+
+# Static libraries: no run-time package is needed, only the -dev packages of what the headers
+# include (Firebird, nlohmann-json) and of what the libraries link (PCRE2, systemd, curl,
+# libarchive, CUPS); pkg-config reads the .pc file, CMake's config file uses PkgConfig too.
+# No header exposes Qt.
+set(CPACK_DEBIAN_DEV_PACKAGE_NAME quenarde-dev)
+set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
+set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
+set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
+    "firebird-dev, nlohmann-json3-dev (>= 3), libpcre2-dev, libsystemd-dev, \
+libcurl4-openssl-dev | libcurl-dev, libarchive-dev, libcups2-dev, pkgconf | pkg-config, \
+libstdc++-12-dev | libstdc++-dev")
+set(CPACK_COMPONENT_DEV_DESCRIPTION "Biblioteca Quenarde para os programas da rede
+Headers (include/quenarde), static libraries, CMake package (find_package(Quenarde)) and
+pkg-config file (quenarde) of the library: persistence and JSON mapping, connection manager,
+log, cipher, utilities, document validation, business entities, session.")
 include(CPack)

@@ -123,8 +123,9 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
   ASSERT_EQ(vCpack.Codigo, 0) << vCpack.Texto;
   std::string vDeb;
   for (const auto& vItem : fs::directory_iterator(vSaida.Path())) {
-    if (vItem.path().filename().string().rfind("quenarde_", 0) == 0 &&
-        vItem.path().extension() == ".deb") {
+    // quenarde-dev_*.deb is the library's package (BibliotecaTest).
+    const std::string vNome = vItem.path().filename().string();
+    if (vItem.path().extension() == ".deb" && vNome.rfind("quenarde_", 0) == 0) {
       vDeb = vItem.path().string();
     }
   }

@@ -1,0 +1,83 @@
+// A small program of the chain: the branches of the store database, a CNPJ and an access key
+// checked, an amount in words, every step in the daily log.
+//
+// The database comes from Caminho.ini beside the executable (section DATABASEESTOQUE, key
+// CAMINHO; USUARIO and SENHA enciphered, see quenarde-admin cifrar). Usage:
+//   exemplo-filiais CNPJ CHAVE_DE_ACESSO VALOR
+// Exit code 0 when everything worked, 1 on an error (the message on stderr).
+
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "db/Connection.h"
+#include "domain/filiais/UColFiliais.h"
+#include "domain/filiais/UFilialBO.h"
+#include "infra/Util.LogArquivo.h"
+#include "persistence/Util.Conexao.h"
+#include "platform/Format.h"
+#include "util/UValidacoes.h"
+#include "util/Util.Funcoes.h"
+
+namespace {
+
+using namespace quenarde;
+
+void ListaFiliais() {
+  // The business object reads through the process-wide TConexao; the list is ours.
+  const std::unique_ptr<TColFiliais> vFiliais =
+      TFilialBO::getInstancia().RetornaListaFiliais("", "CODEMPRESA");
+  std::cout << "filiais: " << vFiliais->Count() << "\n";
+  for (int i = 0; i < vFiliais->Count(); ++i) {
+    const TFiliais* vFilial = vFiliais->FRetorna(i);
+    std::cout << vFilial->Codempresa() << " " << vFilial->Nomeempresa() << "\n";
+  }
+  LogArquivo().Info(nullptr, "Filiais lidas: " + std::to_string(vFiliais->Count()));
+}
+
+void ValidaDocumentos(const std::string& pCNPJ, const std::string& pChave) {
+  const bool vCNPJValido = TValidacoes::ValidaCPFCNPJ(pCNPJ, "J");
+  std::cout << "CNPJ " << pCNPJ << ": " << (vCNPJValido ? "válido" : "inválido") << "\n";
+
+  Util::Funcoes::TChaveAcesso vChave;
+  try {
+    Util::Funcoes::TFuncoes::get().ValidaChaveAcesso(pChave, vChave);
+    std::cout << "chave: válida (UF " << vChave.UF << ", modelo " << vChave.Modelo << ", emitente "
+              << vChave.CNPJ << ")\n";
+  } catch (const std::exception& E) {
+    // The routine raises with the first rule the key breaks.
+    std::cout << "chave: inválida (" << E.what() << ")\n";
+  }
+}
+
+void EscreveExtenso(const std::string& pValor) {
+  const long double vValor = StrToFloat(pValor);
+  std::cout << "extenso: " << Util::Funcoes::TFuncoes::get().ValorPorExtenso(vValor, true, 0)
+            << "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "uso: exemplo-filiais CNPJ CHAVE_DE_ACESSO VALOR\n";
+    return 2;
+  }
+  int vCodigo = 0;
+  try {
+    LogArquivo().Info(nullptr, "Exemplo iniciado");
+    std::cout << "banco: " << TConexao::getInstance().CaminhoBD() << "\n";
+    ListaFiliais();
+    ValidaDocumentos(argv[1], argv[2]);
+    EscreveExtenso(argv[3]);
+  } catch (const std::exception& E) {
+    LogArquivo().ErroExcecao(nullptr, E);
+    std::cerr << "exemplo-filiais: " << E.what() << "\n";
+    vCodigo = 1;
+  }
+  // The connection goes before the embedded engine stops.
+  TConexao::getInstance().Destroy();
+  ShutdownFirebird();
+  return vCodigo;
+}

@@ -1,0 +1,332 @@
+// The library as a developer of the chain gets it: the `dev` component installed into a prefix,
+// the example program built against it (CMake package, pkg-config) and the Debian packages.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "db/Connection.h"
+#include "infra/Util.Criptografia.h"
+#include "support/TempDatabase.h"
+#include "support/TempDir.h"
+
+namespace quenarde {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TResultado {
+  int Codigo = -1;
+  std::string Texto;  // stdout and stderr
+};
+
+std::string Aspas(const std::string& pTexto) {
+  std::string vSaida = "'";
+  for (const char c : pTexto) vSaida += (c == '\'') ? std::string("'\\''") : std::string(1, c);
+  return vSaida + "'";
+}
+
+TResultado Roda(const std::string& pComando) {
+  TResultado vSaida;
+  FILE* vTubo = ::popen((pComando + " 2>&1").c_str(), "r");
+  if (vTubo == nullptr) return vSaida;
+  char vBloco[4096];
+  for (std::size_t n; (n = std::fread(vBloco, 1, sizeof vBloco, vTubo)) > 0;) {
+    vSaida.Texto.append(vBloco, n);
+  }
+  const int vStatus = ::pclose(vTubo);
+  vSaida.Codigo = WIFEXITED(vStatus) ? WEXITSTATUS(vStatus) : -1;
+  return vSaida;
+}
+
+std::string Conteudo(const fs::path& pArquivo) {
+  std::ifstream vArquivo(pArquivo, std::ios::binary);
+  std::stringstream vTexto;
+  vTexto << vArquivo.rdbuf();
+  return vTexto.str();
+}
+
+std::vector<std::string> Palavras(const std::string& pTexto) {
+  std::istringstream vEntrada(pTexto);
+  std::vector<std::string> vPalavras;
+  for (std::string v; vEntrada >> v;) vPalavras.push_back(v);
+  return vPalavras;
+}
+
+const fs::path Fonte = QUENARDE_SOURCE_DIR;
+const std::string Compilador = QUENARDE_CXX;
+// Sanitizer builds: the example links instrumented libraries and needs the same flags.
+const std::string FlagsExemplo = QUENARDE_EXEMPLO_FLAGS;
+
+// Headers (relative to the layer folders' parent) of the public layers of pRaiz.
+std::set<std::string> Cabecalhos(const fs::path& pRaiz) {
+  std::set<std::string> vNomes;
+  for (const std::string& vCamada : Palavras(QUENARDE_CAMADAS_PUBLICAS)) {
+    if (!fs::exists(pRaiz / vCamada)) continue;
+    for (const auto& vItem : fs::recursive_directory_iterator(pRaiz / vCamada)) {
+      if (vItem.path().extension() == ".h") {
+        vNomes.insert(fs::relative(vItem.path(), pRaiz).string());
+      }
+    }
+  }
+  return vNomes;
+}
+
+// A valid 44-digit access key (NF-e, SP, issuer CNPJ 12.ABC.345/01DE-35) and a CNPJ.
+const std::string CNPJAlfanumerico = "12ABC34501DE35";
+const std::string ChaveValida = "35240112ABC34501DE35550010000001231123456781";
+
+// One install of the `dev` component and one store database for the whole suite.
+class Biblioteca : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    vPrefixo = std::make_unique<test::TTempDir>("quenarde-dev");
+    vInstalacao = Roda(Aspas(QUENARDE_CMAKE) + " --install " + Aspas(QUENARDE_BINARY_DIR) +
+                       " --component dev --prefix " + Aspas(vPrefixo->Path()));
+    vBanco = std::make_unique<test::TTempDatabase>(std::vector<std::string>{"biblioteca.sql"});
+    const auto vConexao = vBanco->Connect();
+    vConexao->ExecuteDirect(
+        "INSERT INTO FILIAIS (CODEMPRESA, NOMEEMPRESA, CGC) VALUES ('001', 'Loja Centro', "
+        "'12ABC34501DE35')");
+    vConexao->ExecuteDirect(
+        "INSERT INTO FILIAIS (CODEMPRESA, NOMEEMPRESA) VALUES ('002', 'Loja Sul')");
+  }
+  static void TearDownTestSuite() {
+    vBanco.reset();
+    vPrefixo.reset();
+  }
+  void SetUp() override { ASSERT_EQ(vInstalacao.Codigo, 0) << vInstalacao.Texto; }
+
+  static fs::path Prefixo() { return vPrefixo->Path(); }
+
+  // Caminho.ini beside the program (user and password enciphered, as the chain writes them).
+  static void EscreveCaminhoIni(const fs::path& pPasta) {
+    const TConnectionParams vParams = vBanco->Params();
+    const TCriptografia& vCifra = TCriptografia::get();
+    std::ofstream(pPasta / "Caminho.ini", std::ios::binary)
+        << "[DATABASEESTOQUE]\r\nCAMINHO=" << vParams.Database
+        << "\r\nUSUARIO=" << vCifra.encriptaString(vParams.UserName, 0)
+        << "\r\nSENHA=" << vCifra.encriptaString(vParams.Password, 0) << "\r\n";
+  }
+
+  // Runs the built example from its folder and checks what it prints and logs.
+  static void RodaExemplo(const fs::path& pPrograma) {
+    EscreveCaminhoIni(pPrograma.parent_path());
+    const TResultado r =
+        Roda(Aspas(pPrograma.string()) + " " + CNPJAlfanumerico + " " + ChaveValida + " 1234,56");
+    ASSERT_EQ(r.Codigo, 0) << r.Texto;
+    EXPECT_EQ(r.Texto, "banco: " + vBanco->Params().Database +
+                           "\n"
+                           "filiais: 2\n"
+                           "001 Loja Centro\n"
+                           "002 Loja Sul\n"
+                           "CNPJ 12ABC34501DE35: válido\n"
+                           "chave: válida (UF 35, modelo 55, emitente 12ABC34501DE35)\n"
+                           "extenso: um mil, duzentos e trinta e quatro reais e cinqüenta e seis "
+                           "centavos\n");
+    std::string vLog;
+    const fs::path vPastaLog = pPrograma.parent_path() / "log";
+    if (fs::exists(vPastaLog)) {
+      for (const auto& vArquivo : fs::directory_iterator(vPastaLog)) vLog += Conteudo(vArquivo);
+    }
+    EXPECT_NE(vLog.find("Filiais lidas: 2"), std::string::npos) << vLog;
+  }
+
+  static std::unique_ptr<test::TTempDir> vPrefixo;
+  static std::unique_ptr<test::TTempDatabase> vBanco;
+  static TResultado vInstalacao;
+};
+
+std::unique_ptr<test::TTempDir> Biblioteca::vPrefixo;
+std::unique_ptr<test::TTempDatabase> Biblioteca::vBanco;
+TResultado Biblioteca::vInstalacao;
+
+TEST_F(Biblioteca, CamadasPublicasSaoAsPastasDeSrcMenosOsProgramas) {
+  std::set<std::string> vPastas;
+  for (const auto& vItem : fs::directory_iterator(Fonte / "src")) {
+    if (vItem.is_directory()) vPastas.insert(vItem.path().filename().string());
+  }
+  std::set<std::string> vEsperadas = {"engine", "app", "admin"};
+  for (const std::string& vCamada : Palavras(QUENARDE_CAMADAS_PUBLICAS)) vEsperadas.insert(vCamada);
+  // A new folder must be declared public (packaging/Biblioteca.cmake) or left out here.
+  EXPECT_EQ(vPastas, vEsperadas);
+}
+
+TEST_F(Biblioteca, InstalaTodoCabecalhoPublicoAsBibliotecasEOsPacotes) {
+  const fs::path vInclude = Prefixo() / "include/quenarde";
+  EXPECT_EQ(Cabecalhos(vInclude), Cabecalhos(Fonte / "src"));
+  for (const char* vArquivo :
+       {"lib/libquenarde_platform.a", "lib/libquenarde_util_base.a", "lib/libquenarde_domain.a",
+        "lib/libquenarde_util.a", "lib/cmake/Quenarde/QuenardeConfig.cmake",
+        "lib/cmake/Quenarde/QuenardeConfigVersion.cmake",
+        "lib/cmake/Quenarde/QuenardeTargets.cmake", "lib/pkgconfig/quenarde.pc"}) {
+    EXPECT_TRUE(fs::exists(Prefixo() / vArquivo)) << vArquivo;
+  }
+  // Neither the programs' layers nor the programs themselves.
+  for (const char* vAusente : {"include/quenarde/engine", "include/quenarde/app",
+                               "include/quenarde/admin", "quenarde", "quenarde-admin"}) {
+    EXPECT_FALSE(fs::exists(Prefixo() / vAusente)) << vAusente;
+  }
+}
+
+TEST_F(Biblioteca, ArquivosInstaladosNaoCitamAsPastasDoProjeto) {
+  const std::regex vInclusao("#include \"([^\"]+)\"");
+  for (const auto& vItem : fs::recursive_directory_iterator(Prefixo())) {
+    const std::string vExt = vItem.path().extension().string();
+    if (vExt != ".h" && vExt != ".cmake" && vExt != ".pc") continue;
+    const std::string vTexto = Conteudo(vItem.path());
+    for (const std::string& vPasta : {Fonte.string(), std::string(QUENARDE_BINARY_DIR)}) {
+      EXPECT_EQ(vTexto.find(vPasta), std::string::npos) << vItem.path() << " names " << vPasta;
+    }
+    EXPECT_EQ(vTexto.find("support/"), std::string::npos) << vItem.path();
+    if (vExt != ".h") continue;
+    // Every header of ours that a header includes is installed too.
+    for (std::sregex_iterator i(vTexto.begin(), vTexto.end(), vInclusao), fim; i != fim; ++i) {
+      EXPECT_TRUE(fs::exists(Prefixo() / "include/quenarde" / (*i)[1].str()))
+          << vItem.path() << " includes " << (*i)[1];
+    }
+  }
+}
+
+TEST_F(Biblioteca, CadaCabecalhoCompilaSozinho) {
+  // Against the installed tree only: a header that leans on an include of its user fails here.
+  if (!FlagsExemplo.empty()) GTEST_SKIP() << "checked by the build without sanitizers";
+  const fs::path vInclude = Prefixo() / "include/quenarde";
+  const fs::path vLista = Prefixo() / "cabecalhos.txt";
+  std::ofstream vArquivo(vLista);
+  for (const std::string& vCabecalho : Cabecalhos(vInclude)) vArquivo << vCabecalho << "\n";
+  vArquivo.close();
+  // One translation unit per header, holding nothing but its #include.
+  const TResultado r =
+      Roda("cd " + Aspas(vInclude.string()) + " && xargs -P \"$(nproc)\" -I{} sh -c " +
+           Aspas("echo '#include \"{}\"' | " + Aspas(Compilador) +
+                 " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I . -x c++ - || { echo 'in {}'; "
+                 "exit 1; }") +
+           " < " + Aspas(vLista.string()));
+  EXPECT_EQ(r.Codigo, 0) << r.Texto;
+}
+
+TEST_F(Biblioteca, ExemploComFindPackage) {
+  test::TTempDir vConstrucao("quenarde-exemplo-cmake");
+  // Only the prefix: nothing of the source tree but the example's own folder.
+  const TResultado vConfigura =
+      Roda(Aspas(QUENARDE_CMAKE) + " -S " + Aspas((Fonte / "examples").string()) + " -B " +
+           Aspas(vConstrucao.Path()) + " -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=" +
+           Aspas(Prefixo().string()) + " -DCMAKE_CXX_COMPILER=" + Aspas(Compilador) +
+           " -DCMAKE_CXX_COMPILER_LAUNCHER=" + Aspas(QUENARDE_CXX_LAUNCHER) +
+           " -DCMAKE_CXX_FLAGS=" + Aspas(FlagsExemplo) +
+           " -DCMAKE_EXE_LINKER_FLAGS=" + Aspas(FlagsExemplo));
+  ASSERT_EQ(vConfigura.Codigo, 0) << vConfigura.Texto;
+  const TResultado vConstroi =
+      Roda(Aspas(QUENARDE_CMAKE) + " --build " + Aspas(vConstrucao.Path()));
+  ASSERT_EQ(vConstroi.Codigo, 0) << vConstroi.Texto;
+  EXPECT_EQ(Conteudo(fs::path(vConstrucao.Path()) / "build.ninja").find(Fonte.string() + "/src"),
+            std::string::npos);
+  RodaExemplo(fs::path(vConstrucao.Path()) / "exemplo-filiais");
+}
+
+TEST_F(Biblioteca, ExemploComPkgConfig) {
+  test::TTempDir vConstrucao("quenarde-exemplo-pc");
+  const std::string vPrograma = vConstrucao.File("exemplo-filiais");
+  const TResultado vConstroi =
+      Roda("PKG_CONFIG_PATH=" + Aspas((Prefixo() / "lib/pkgconfig").string()) + " && export " +
+           "PKG_CONFIG_PATH && " + Aspas(Compilador) + " -std=c++20 " + FlagsExemplo + " " +
+           Aspas((Fonte / "examples/exemplo-filiais.cpp").string()) + " -o " + Aspas(vPrograma) +
+           " $(pkg-config --cflags --libs quenarde)");
+  ASSERT_EQ(vConstroi.Codigo, 0) << vConstroi.Texto;
+  RodaExemplo(vPrograma);
+}
+
+TEST_F(Biblioteca, VersaoDoPacoteCMake) {
+  // A program asking for this minor version gets it; another minor version is refused.
+  test::TTempDir vProjeto("quenarde-versao");
+  const std::string vVersao = QUENARDE_VERSAO;  // e.g. 29.07.0
+  const std::string vOutra = std::to_string(std::stoi(vVersao) + 1) + ".0";
+  for (const auto& [vPedida, vAceita] : std::vector<std::pair<std::string, bool>>{
+           {vVersao.substr(0, vVersao.rfind('.')), true}, {vOutra, false}}) {
+    std::ofstream(vProjeto.File("CMakeLists.txt"))
+        << "cmake_minimum_required(VERSION 3.25)\nproject(V LANGUAGES CXX)\n"
+        << "find_package(Quenarde " << vPedida << " CONFIG REQUIRED)\n";
+    const TResultado r = Roda(Aspas(QUENARDE_CMAKE) + " -S " + Aspas(vProjeto.Path()) + " -B " +
+                              Aspas(vProjeto.File("b-" + vPedida)) +
+                              " -DCMAKE_PREFIX_PATH=" + Aspas(Prefixo().string()));
+    EXPECT_EQ(r.Codigo == 0, vAceita) << vPedida << "\n" << r.Texto;
+  }
+}
+
+TEST(BibliotecaPacote, DoisPacotesDebianOProgramaEODev) {
+  if (Roda("command -v dpkg-deb && command -v dpkg-shlibdeps").Codigo != 0) {
+    GTEST_SKIP() << "dpkg-dev not installed";
+  }
+  test::TTempDir vSaida("quenarde-pacotes");
+  const TResultado vCpack =
+      Roda("cd " + Aspas(vSaida.Path()) + " && " + Aspas(QUENARDE_CPACK) + " -G DEB --config " +
+           Aspas(QUENARDE_BINARY_DIR "/CPackConfig.cmake") + " -B " + Aspas(vSaida.Path()));
+  ASSERT_EQ(vCpack.Codigo, 0) << vCpack.Texto;
+  std::set<std::string> vPacotes;
+  for (const auto& vItem : fs::directory_iterator(vSaida.Path())) {
+    if (vItem.path().extension() == ".deb") vPacotes.insert(vItem.path().filename().string());
+  }
+  const std::string vVersao = QUENARDE_VERSAO;
+  const std::string vDev = "quenarde-dev_" + vVersao + "_amd64.deb";
+  const std::string vProgramas = "quenarde_" + vVersao + "_amd64.deb";
+  ASSERT_EQ(vPacotes, (std::set<std::string>{vProgramas, vDev})) << vCpack.Texto;
+
+  const auto Campo = [&](const std::string& pDeb, const std::string& pCampo) {
+    return Roda("dpkg-deb -f " + Aspas(vSaida.File(pDeb)) + " " + pCampo).Texto;
+  };
+  const std::string vDepende = Campo(vDev, "Depends");
+  for (const char* vPacote :
+       {"firebird-dev", "nlohmann-json3-dev", "libpcre2-dev", "libsystemd-dev",
+        "libcurl4-openssl-dev", "libarchive-dev", "libcups2-dev"}) {
+    EXPECT_NE(vDepende.find(vPacote), std::string::npos) << vDepende;
+  }
+  // Static libraries: neither the programs' package nor Qt.
+  EXPECT_EQ(vDepende.find("quenarde"), std::string::npos) << vDepende;
+  EXPECT_EQ(vDepende.find("qt6"), std::string::npos) << vDepende;
+  EXPECT_EQ(Campo(vDev, "Section"), "libdevel\n");
+
+  const std::string vConteudoDev = Roda("dpkg-deb -c " + Aspas(vSaida.File(vDev))).Texto;
+  for (const char* vArquivo :
+       {"./opt/quenarde/include/quenarde/util/UValidacoes.h",
+        "./opt/quenarde/include/quenarde/domain/filiais/UFilialBO.h",
+        "./opt/quenarde/lib/libquenarde_domain.a", "./opt/quenarde/lib/pkgconfig/quenarde.pc",
+        "./opt/quenarde/lib/cmake/Quenarde/QuenardeConfig.cmake"}) {
+    EXPECT_NE(vConteudoDev.find(std::string(" ") + vArquivo + "\n"), std::string::npos)
+        << vArquivo << "\n"
+        << vConteudoDev;
+  }
+  EXPECT_EQ(vConteudoDev.find("./opt/quenarde/quenarde-admin"), std::string::npos);
+
+  // Installed, find_package finds /opt/quenarde by itself (CMake's <prefix>/<name>*/ rule for
+  // /opt): the package unpacked below a root that CMake puts before every search path.
+  test::TTempDir vRaiz("quenarde-dev-raiz");
+  ASSERT_EQ(Roda("dpkg-deb -x " + Aspas(vSaida.File(vDev)) + " " + Aspas(vRaiz.Path())).Codigo, 0);
+  std::ofstream(vRaiz.File("CMakeLists.txt"))
+      << "cmake_minimum_required(VERSION 3.25)\nproject(P LANGUAGES CXX)\n"
+      << "find_package(Quenarde CONFIG REQUIRED)\nmessage(STATUS "
+         "\"Quenarde_DIR=${Quenarde_DIR}\")\n";
+  const TResultado vAcha =
+      Roda(Aspas(QUENARDE_CMAKE) + " -S " + Aspas(vRaiz.Path()) + " -B " + Aspas(vRaiz.File("b")) +
+           " -DCMAKE_FIND_ROOT_PATH=" + Aspas(vRaiz.Path()));
+  EXPECT_NE(vAcha.Texto.find("Quenarde_DIR=" + vRaiz.Path() + "/opt/quenarde/lib/cmake/Quenarde"),
+            std::string::npos)
+      << vAcha.Texto;
+  const std::string vConteudoProgramas =
+      Roda("dpkg-deb -c " + Aspas(vSaida.File(vProgramas))).Texto;
+  EXPECT_EQ(vConteudoProgramas.find("include/"), std::string::npos) << vConteudoProgramas;
+  EXPECT_EQ(vConteudoProgramas.find(".a\n"), std::string::npos) << vConteudoProgramas;
+}
+
+}  // namespace
+}  // namespace quenarde
