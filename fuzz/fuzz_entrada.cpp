@@ -113,8 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     // A file over the limit is refused, whatever it holds; one within it only when its text is
     // not a script (the mapper's or the reader's own messages).
     if (Size > Limite) {
-      FUZZ_EXIGE(Comeca(vMensagem, "Erro ao carregar arquivo de script: " + vCaminho +
-                                       " Motivo: O script tem "));
+      FUZZ_EXIGE(Comeca(
+          vMensagem, "Erro ao carregar arquivo de script: " + vCaminho + " Motivo: O script tem "));
     } else {
       FUZZ_EXIGE(!Comeca(vMensagem, "Erro ao carregar arquivo de script: "));
     }

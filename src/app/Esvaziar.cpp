@@ -134,7 +134,8 @@ int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
         vProgresso.Termina(ContaPendentes(vConexao));
         return 0;
       }
-      if (vResultado.Integrados + vResultado.Falhados == 0) {
+      // Rows another drainer worked meanwhile are no stall: that drainer moves the queue on.
+      if (vResultado.Integrados + vResultado.Falhados + vResultado.Tomados == 0) {
         vProgresso.Termina(ContaPendentes(vConexao));
         return FilaParada(pErro, vPassagem);
       }

@@ -176,6 +176,7 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
     vConexao->RollbackToSavepoint(SavepointLote);
     vPendenciasConcluidas.clear();
     vLote = {};
+    vLote.Tomados = vPendencias->Count();
     LogArquivo().Erro(FonteThreadFila, "Lote desfeito para Filial/Maquina: " + pPar.Filial + ":" +
                                            pPar.Maquina + ": " + E.what());
   } catch (const std::exception& E) {
@@ -193,6 +194,7 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
   vConexao->ReleaseSavepoint(SavepointLote);
   pResultado.Integrados += vLote.Integrados;
   pResultado.Falhados += vLote.Falhados;
+  pResultado.Tomados += vLote.Tomados;
 }
 
 // A backlog's next pass takes this pair's next rows, the ones after this batch: their scripts are
@@ -213,8 +215,8 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
     for (vQry.Open(); !vQry.Eof(); vQry.Next()) vIds.push_back(vQry.Fields(0).AsInteger());
     vQry.Close();
     if (vIds.empty()) return;
-    vMantida->GuardaLeitura(
-        pPar, std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript));
+    vMantida->GuardaLeitura(pPar, std::make_unique<TLeituraAntecipada>(
+                                      PastaFila(), std::move(vIds), &LeCamposScript));
   } catch (const std::exception& E) {
     LogArquivo().Debug(FonteThreadFila, std::string("Leitura antecipada: ") + E.what());
   }

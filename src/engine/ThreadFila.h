@@ -19,6 +19,7 @@ struct TResultadoPassagem {
   int RegistrosTrabalhados = 0;  // rows taken from pairs listed in IGFMAQUINA
   int Integrados = 0;
   int Falhados = 0;
+  int Tomados = 0;  // rows of batches undone here because another drainer worked them meanwhile
   bool LoteCheio = false;     // some pair gave a full batch: more of its rows may be waiting
   bool FalhaCritica = false;  // the pass ended with "FALHA CRITICA: "
   std::string MensagemFalha;

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -30,20 +31,23 @@ int Inteiro(TConnection& pConexao, const std::string& pSQL) {
 }
 
 // Passes on one kept attachment, as the drain mode and the scheduler's back-to-back passes run
-// them, until one finds nothing pending. Returns the rows it integrated.
-int Drena(std::string& pFalha) {
+// them, until one finds nothing pending. Returns the rows it integrated and the rows of its
+// batches undone because the other drainer had worked them.
+std::pair<int, int> Drena(std::string& pFalha) {
   TConexaoFila vConexao;
   int vIntegrados = 0;
+  int vTomados = 0;
   for (int vPassagem = 0; vPassagem < 2000; ++vPassagem) {
     TThreadFila vThread(vConexao, 50);
     vThread.Execute();
     const TResultadoPassagem& vResultado = vThread.Resultado();
     vIntegrados += vResultado.Integrados;
+    vTomados += vResultado.Tomados;
     if (vResultado.FalhaCritica) pFalha += vResultado.MensagemFalha + "\n";
     if (vResultado.RegistrosTrabalhados == 0) break;
   }
   vConexao.AguardaExclusoes();
-  return vIntegrados;
+  return {vIntegrados, vTomados};
 }
 
 TEST(DoisDrenadoresServerTest, CadaRegistroEAplicadoUmaSoVez) {
@@ -79,7 +83,7 @@ TEST(DoisDrenadoresServerTest, CadaRegistroEAplicadoUmaSoVez) {
   }
 
   std::string vFalhas[2];
-  int vIntegrados[2] = {0, 0};
+  std::pair<int, int> vIntegrados[2];
   std::thread vPrimeiro([&] { vIntegrados[0] = Drena(vFalhas[0]); });
   std::thread vSegundo([&] { vIntegrados[1] = Drena(vFalhas[1]); });
   vPrimeiro.join();
@@ -87,7 +91,9 @@ TEST(DoisDrenadoresServerTest, CadaRegistroEAplicadoUmaSoVez) {
   LogArquivo().Flush();
 
   EXPECT_EQ(vFalhas[0] + vFalhas[1], "");
-  std::cout << "integrated by each drainer: " << vIntegrados[0] << ", " << vIntegrados[1] << "\n";
+  std::cout << "integrated (undone as taken) by each drainer: " << vIntegrados[0].first << " ("
+            << vIntegrados[0].second << "), " << vIntegrados[1].first << " ("
+            << vIntegrados[1].second << ")\n";
   auto vConexao = vBanco.Connect();
   EXPECT_EQ(Inteiro(*vConexao, "SELECT COUNT(*) FROM CONTADOR WHERE N <> 1"), 0)
       << "rows applied twice or never";
