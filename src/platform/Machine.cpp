@@ -15,19 +15,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include "platform/Text.h"
+#include "platform/TextFile.h"
 
 namespace quenarde {
 
 namespace {
 
+// The file's text as a stream ("" when unreadable); read with a descriptor
+// closed on exec, unlike std::ifstream's.
+std::istringstream Lines(const std::string& pPath) {
+  return std::istringstream(TryReadBinaryFile(pPath).value_or(""));
+}
+
 std::string ReadFirstLine(const std::string& pPath) {
-  std::ifstream vIn(pPath);
+  std::istringstream vIn = Lines(pPath);
   std::string vLine;
   std::getline(vIn, vLine);
   return Trim(vLine);
@@ -35,7 +41,7 @@ std::string ReadFirstLine(const std::string& pPath) {
 
 // Value after "Key:" (meminfo, cpuinfo style) of the first line with pKey.
 std::string ColonValue(const std::string& pPath, const std::string& pKey) {
-  std::ifstream vIn(pPath);
+  std::istringstream vIn = Lines(pPath);
   std::string vLine;
   while (std::getline(vIn, vLine)) {
     const size_t vColon = vLine.find(':');
@@ -60,7 +66,7 @@ struct TCpuTimes {
 };
 
 std::optional<TCpuTimes> ReadCpuTimes() {
-  std::ifstream vIn("/proc/stat");
+  std::istringstream vIn = Lines("/proc/stat");
   std::string vLabel;
   if (!(vIn >> vLabel) || vLabel != "cpu") return std::nullopt;
   // user nice system idle iowait irq softirq steal (guest is already in user)
@@ -94,8 +100,8 @@ std::string RootDiskSysPath(dev_t& pDiskDev) {
 }
 
 std::string UdevSerial(dev_t pDev) {
-  std::ifstream vIn("/run/udev/data/b" + std::to_string(major(pDev)) + ":" +
-                    std::to_string(minor(pDev)));
+  std::istringstream vIn =
+      Lines("/run/udev/data/b" + std::to_string(major(pDev)) + ":" + std::to_string(minor(pDev)));
   std::string vLine, vSerial;
   while (std::getline(vIn, vLine)) {
     if (vLine.rfind("E:ID_SERIAL_SHORT=", 0) == 0) return Trim(vLine.substr(18));
@@ -147,7 +153,7 @@ std::string CpuModelName() { return ColonValue("/proc/cpuinfo", "model name"); }
 
 std::string OsPrettyName() {
   for (const char* vPath : {"/etc/os-release", "/usr/lib/os-release"}) {
-    std::ifstream vIn(vPath);
+    std::istringstream vIn = Lines(vPath);
     std::string vLine;
     while (std::getline(vIn, vLine)) {
       if (vLine.rfind("PRETTY_NAME=", 0) == 0) return Unquote(Trim(vLine.substr(12)));

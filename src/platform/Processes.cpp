@@ -5,18 +5,22 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <system_error>
 #include <thread>
 #include <utility>
+
+#include "platform/TextFile.h"
 
 extern char** environ;
 
@@ -69,15 +73,16 @@ class TSpawnAttr {
 };
 
 bool ReadFile(const std::string& pPath, std::string& pText) {
-  std::ifstream vIn(pPath, std::ios::binary);
-  if (!vIn) return false;
-  std::stringstream vBuffer;
-  vBuffer << vIn.rdbuf();
-  pText = vBuffer.str();
+  auto vBytes = TryReadBinaryFile(pPath);
+  if (!vBytes) return false;
+  pText = std::move(*vBytes);
   return true;
 }
 
-// "pid (comm) S ppid pgrp ..." — comm may hold blanks and parentheses.
+const unsigned long cKernelThreadFlag = 0x00200000;  // PF_KTHREAD
+
+// "pid (comm) S ppid pgrp session tty tpgid flags ... starttime ..." — comm
+// may hold blanks and parentheses.
 bool ReadStat(pid_t pPid, TProcessEntry& pEntry, std::string& pComm, char& pState) {
   std::string vText;
   if (!ReadFile("/proc/" + std::to_string(pPid) + "/stat", vText)) return false;
@@ -86,11 +91,17 @@ bool ReadStat(pid_t pPid, TProcessEntry& pEntry, std::string& pComm, char& pStat
   if (vOpen == std::string::npos || vClose == std::string::npos || vClose < vOpen) return false;
   pComm = vText.substr(vOpen + 1, vClose - vOpen - 1);
   std::istringstream vRest(vText.substr(vClose + 1));
-  long vParent = 0, vGroup = 0;
-  if (!(vRest >> pState >> vParent >> vGroup)) return false;
+  long vParent = 0, vGroup = 0, vSkip = 0;
+  unsigned long vFlags = 0;
+  if (!(vRest >> pState >> vParent >> vGroup >> vSkip >> vSkip >> vSkip >> vFlags)) return false;
+  for (int vField = 10; vField < 22; ++vField) {  // minflt .. itrealvalue
+    if (!(vRest >> vSkip)) return false;
+  }
+  if (!(vRest >> pEntry.StartTime)) return false;
   pEntry.Pid = pPid;
   pEntry.ParentPid = static_cast<pid_t>(vParent);
   pEntry.Group = static_cast<pid_t>(vGroup);
+  pEntry.KernelThread = (vFlags & cKernelThreadFlag) != 0;
   return true;
 }
 
@@ -100,11 +111,82 @@ std::string FirstCommandWord(pid_t pPid) {
   return vText.substr(0, vText.find('\0'));
 }
 
-bool IsRunning(pid_t pPid) {
-  TProcessEntry vEntry;
+// An executable replaced (an upgrade) or removed since the process started
+// reads "PATH (deleted)"; it still is the program of that name.
+std::string WithoutDeletedMark(std::string pPath) {
+  const std::string cMark = " (deleted)";
+  if (pPath.size() > cMark.size() &&
+      pPath.compare(pPath.size() - cMark.size(), cMark.size(), cMark) == 0 &&
+      ::access(pPath.c_str(), F_OK) != 0) {
+    pPath.resize(pPath.size() - cMark.size());
+  }
+  return pPath;
+}
+
+// The running (not zombie) process pPid as /proc shows it now.
+bool ReadEntry(pid_t pPid, TProcessEntry& pEntry) {
   std::string vComm;
   char vState = 0;
-  return ReadStat(pPid, vEntry, vComm, vState) && vState != 'Z' && vState != 'X';
+  if (!ReadStat(pPid, pEntry, vComm, vState) || vState == 'Z' || vState == 'X') return false;
+  pEntry.ExePath = WithoutDeletedMark(ProcessExePath(pPid));
+  if (pEntry.ExePath.empty()) pEntry.ExePath = FirstCommandWord(pPid);
+  if (pEntry.ExePath.empty()) pEntry.ExePath = vComm;
+  return true;
+}
+
+bool SameProcess(const TProcessEntry& pSeen) {
+  TProcessEntry vNow;
+  return ReadEntry(pSeen.Pid, vNow) && vNow.StartTime == pSeen.StartTime &&
+         vNow.ExePath == pSeen.ExePath;
+}
+
+// Straight system calls: glibc 2.36's <sys/pidfd.h> lacks C linkage for C++.
+int PidFdOpen(pid_t pPid) { return static_cast<int>(::syscall(SYS_pidfd_open, pPid, 0)); }
+void PidFdSignal(int pFd, int pSignal) {
+  ::syscall(SYS_pidfd_send_signal, pFd, pSignal, nullptr, 0);
+}
+
+// A process of a snapshot, held so that signals reach it and nothing else.
+// With a pidfd (opened, then checked to still be the snapshot's process)
+// the kernel guarantees it; without (old kernels) identity is re-checked
+// before each signal.
+class THeldProcess {
+ public:
+  explicit THeldProcess(const TProcessEntry& pEntry) : vEntry(pEntry), vFd(PidFdOpen(pEntry.Pid)) {
+    const bool vNoPidFd = vFd.Get() < 0 && errno == ENOSYS;
+    vHeld = (vFd.Get() >= 0 || vNoPidFd) && SameProcess(pEntry);
+  }
+  bool Held() const { return vHeld; }
+  void Signal(int pSignal) {
+    if (!vHeld) return;
+    if (vFd.Get() >= 0) {
+      PidFdSignal(vFd.Get(), pSignal);
+    } else if (SameProcess(vEntry)) {
+      ::kill(vEntry.Pid, pSignal);
+    }
+  }
+  bool Running() const {
+    if (!vHeld) return false;
+    if (vFd.Get() < 0) return SameProcess(vEntry);
+    pollfd vPoll{vFd.Get(), POLLIN, 0};
+    return ::poll(&vPoll, 1, 0) == 0;  // readable once it ended
+  }
+
+ private:
+  TProcessEntry vEntry;
+  TFd vFd;
+  bool vHeld = false;
+};
+
+// Process 1, this process and every ancestor of it.
+std::set<pid_t> Untouchable(const std::vector<TProcessEntry>& pAll) {
+  std::set<pid_t> vPids{1, ::getpid()};
+  for (pid_t p = ::getppid(); p > 1 && vPids.insert(p).second;) {
+    const auto e =
+        std::find_if(pAll.begin(), pAll.end(), [p](const TProcessEntry& x) { return x.Pid == p; });
+    p = e == pAll.end() ? 0 : e->ParentPid;
+  }
+  return vPids;
 }
 
 // Whole path of pProgram through PATH (as execvp would find it); "" when none.
@@ -120,6 +202,25 @@ std::string FindInPath(const std::string& pProgram) {
   return {};
 }
 
+// In a child before exec: the signal mask and dispositions a program
+// expects (the headless loop blocks SIGINT and SIGTERM for its signalfd;
+// ignored signals would stay ignored across exec), and every descriptor
+// above the standard three closed on exec, whoever opened it and how.
+// Async-signal-safe calls only.
+void CleanChildState() {
+  for (int vSignal = 1; vSignal < NSIG; ++vSignal) {
+    struct sigaction vDefault {};
+    vDefault.sa_handler = SIG_DFL;
+    ::sigaction(vSignal, &vDefault, nullptr);  // fails harmlessly for KILL, STOP, internal ones
+  }
+  sigset_t vNone;
+  ::sigemptyset(&vNone);
+  ::sigprocmask(SIG_SETMASK, &vNone, nullptr);
+  if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0) {
+    for (int vFd = 3; vFd < 65536; ++vFd) ::fcntl(vFd, F_SETFD, FD_CLOEXEC);
+  }
+}
+
 // Double fork: the intermediate child reports the grandchild's identifier and
 // ends at once, so the program runs under init (or a subreaper), never as our
 // zombie. A status pipe closed on exec tells whether exec succeeded.
@@ -133,10 +234,11 @@ pid_t SpawnDetached(const std::string& pPath, std::vector<std::string> pArgv) {
   const pid_t vMiddle = ::fork();
   if (vMiddle < 0) return 0;
   if (vMiddle == 0) {
+    CleanChildState();
     ::setsid();
     const pid_t vChild = ::fork();
     if (vChild == 0) {
-      const int vNull = ::open("/dev/null", O_RDONLY);
+      const int vNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       if (vNull >= 0) ::dup2(vNull, STDIN_FILENO);
       ::execve(pPath.c_str(), vArgv.data(), environ);
       const int vErr = errno;
@@ -170,9 +272,18 @@ std::unique_ptr<TChildProcess> TChildProcess::Start(const std::string& pCommandL
     ::posix_spawn_file_actions_adddup2(vActions.Get(), vWrite.Get(), STDOUT_FILENO);
     ::posix_spawn_file_actions_adddup2(vActions.Get(), vWrite.Get(), STDERR_FILENO);
   }
+  // Descriptors above the standard three stay here, whoever opened them.
+  ::posix_spawn_file_actions_addclosefrom_np(vActions.Get(), 3);
+  // Default signal mask and dispositions, whatever this thread blocks or ignores.
   TSpawnAttr vAttr;
-  ::posix_spawnattr_setflags(vAttr.Get(), POSIX_SPAWN_SETPGROUP);
+  sigset_t vNone, vAll;
+  ::sigemptyset(&vNone);
+  ::sigfillset(&vAll);
+  ::posix_spawnattr_setflags(
+      vAttr.Get(), POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   ::posix_spawnattr_setpgroup(vAttr.Get(), 0);
+  ::posix_spawnattr_setsigmask(vAttr.Get(), &vNone);
+  ::posix_spawnattr_setsigdefault(vAttr.Get(), &vAll);
   std::string vShell = cShell, vDashC = "-c", vLine = pCommandLine;
   char* vArgv[] = {vShell.data(), vDashC.data(), vLine.data(), nullptr};
   pid_t vPid = -1;
@@ -291,15 +402,8 @@ std::vector<TProcessEntry> ListProcesses() {
   for (const auto& vDir : std::filesystem::directory_iterator("/proc", vError)) {
     const std::string vName = vDir.path().filename().string();
     if (vName.empty() || vName.find_first_not_of("0123456789") != std::string::npos) continue;
-    const pid_t vPid = static_cast<pid_t>(std::stol(vName));
     TProcessEntry vEntry;
-    std::string vComm;
-    char vState = 0;
-    if (!ReadStat(vPid, vEntry, vComm, vState) || vState == 'Z' || vState == 'X') continue;
-    vEntry.ExePath = ProcessExePath(vPid);
-    if (vEntry.ExePath.empty()) vEntry.ExePath = FirstCommandWord(vPid);
-    if (vEntry.ExePath.empty()) vEntry.ExePath = vComm;
-    vList.push_back(std::move(vEntry));
+    if (ReadEntry(static_cast<pid_t>(std::stol(vName)), vEntry)) vList.push_back(std::move(vEntry));
   }
   return vList;
 }
@@ -312,30 +416,41 @@ std::string ProcessExePath(pid_t pPid) {
   return vError ? std::string() : vPath.string();
 }
 
-void TerminateProcessTree(pid_t pPid, int pGraceMs, bool pWholeTree) {
-  if (pPid <= 0 || pPid == ::getpid()) return;
+void TerminateProcesses(const std::vector<TProcessEntry>& pTargets, int pGraceMs, bool pWholeTree) {
   const std::vector<TProcessEntry> vAll = ListProcesses();
-  std::set<pid_t> vTree{pPid};
+  std::map<pid_t, TProcessEntry> vChosen;
+  for (const TProcessEntry& e : pTargets) vChosen.emplace(e.Pid, e);
   for (bool vGrew = pWholeTree; vGrew;) {
     vGrew = false;
     for (const TProcessEntry& e : vAll) {
-      const bool vBelongs = vTree.count(e.ParentPid) != 0 || e.Group == pPid;
-      if (vBelongs && vTree.insert(e.Pid).second) vGrew = true;
+      const bool vBelongs = vChosen.count(e.ParentPid) != 0 || vChosen.count(e.Group) != 0;
+      if (vBelongs && vChosen.emplace(e.Pid, e).second) vGrew = true;
     }
   }
-  vTree.erase(::getpid());
-  for (pid_t p : vTree) ::kill(p, SIGTERM);
+  const std::set<pid_t> vUntouchable = Untouchable(vAll);
+  std::vector<std::unique_ptr<THeldProcess>> vHeld;
+  for (const auto& [vPid, vEntry] : vChosen) {
+    if (vPid <= 0 || vEntry.KernelThread || vUntouchable.count(vPid) != 0) continue;
+    auto h = std::make_unique<THeldProcess>(vEntry);
+    if (h->Held()) vHeld.push_back(std::move(h));
+  }
+  for (auto& h : vHeld) h->Signal(SIGTERM);
   const auto vLimit = std::chrono::steady_clock::now() + std::chrono::milliseconds(pGraceMs);
-  for (;;) {
-    bool vAnyLeft = false;
-    for (pid_t p : vTree) vAnyLeft = vAnyLeft || IsRunning(p);
-    if (!vAnyLeft) return;
-    if (std::chrono::steady_clock::now() >= vLimit) break;
+  auto AnyRunning = [&] {
+    return std::any_of(vHeld.begin(), vHeld.end(), [](const auto& h) { return h->Running(); });
+  };
+  while (AnyRunning() && std::chrono::steady_clock::now() < vLimit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  for (pid_t p : vTree) {
-    if (IsRunning(p)) ::kill(p, SIGKILL);
+  for (auto& h : vHeld) {
+    if (h->Running()) h->Signal(SIGKILL);
   }
+}
+
+void TerminateProcessTree(pid_t pPid, int pGraceMs, bool pWholeTree) {
+  TProcessEntry vEntry;
+  if (pPid <= 0 || !ReadEntry(pPid, vEntry)) return;
+  TerminateProcesses({vEntry}, pGraceMs, pWholeTree);
 }
 
 }  // namespace quenarde

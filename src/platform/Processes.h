@@ -66,7 +66,12 @@ struct TProcessEntry {
   pid_t Pid = 0;
   pid_t ParentPid = 0;
   pid_t Group = 0;
-  // Full path of the executable when readable (/proc/PID/exe), else the
+  // Clock ticks after boot when it started: with Pid, names one process for
+  // good (an identifier is reused, the pair is not).
+  unsigned long long StartTime = 0;
+  bool KernelThread = false;
+  // Full path of the executable when readable (/proc/PID/exe, without the
+  // " (deleted)" mark of an executable replaced since it started), else the
   // first word of the command line, else the kernel's short name.
   std::string ExePath;
 };
@@ -75,10 +80,16 @@ std::vector<TProcessEntry> ListProcesses();
 // /proc/PID/exe; "" when the process does not exist or cannot be read.
 std::string ProcessExePath(pid_t pPid);
 
-// Ends pPid — with pWholeTree also every process below it and its group
-// when it leads one: SIGTERM, then SIGKILL to whatever still runs after
-// pGraceMs. Never signals this process. No shell, no elevation: processes of
+// Ends the processes pTargets (entries of one ListProcesses snapshot) — with
+// pWholeTree also every process below each and its group when it leads one:
+// SIGTERM to all at once, then SIGKILL to whatever still runs after
+// pGraceMs. A process is signalled only while it is still the one the
+// snapshot saw (same start time and executable, then held by a pidfd), so a
+// reused identifier is never hit. Never signalled: process 1, this process
+// and its ancestors, kernel threads. No shell, no elevation: processes of
 // other users stay.
+void TerminateProcesses(const std::vector<TProcessEntry>& pTargets, int pGraceMs, bool pWholeTree);
+// TerminateProcesses for the process pPid as it runs now.
 void TerminateProcessTree(pid_t pPid, int pGraceMs, bool pWholeTree);
 
 }  // namespace quenarde

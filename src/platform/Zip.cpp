@@ -4,12 +4,17 @@
 #include <archive_entry.h>
 #include <fnmatch.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+
+#include "platform/Text.h"
 
 namespace quenarde {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 struct TReadFree {
   void operator()(archive* a) const { archive_read_free(a); }
@@ -21,47 +26,79 @@ struct TWriteFree {
 // A relative path made only of plain components (no "..", not absolute).
 bool StaysInside(const std::string& pPath) {
   if (pPath.empty() || pPath.front() == '/') return false;
-  for (const auto& vPart : std::filesystem::path(pPath)) {
+  for (const auto& vPart : fs::path(pPath)) {
     if (vPart == "..") return false;
   }
   return true;
 }
 
-// A symbolic link's target, resolved against the link's folder, must stay
-// below the destination too.
-bool LinkStaysInside(const std::string& pEntry, const std::string& pTarget) {
+bool IsWithin(const fs::path& pPath, const fs::path& pBase) {
+  const auto vEnd = std::mismatch(pBase.begin(), pBase.end(), pPath.begin(), pPath.end()).first;
+  return vEnd == pBase.end();
+}
+
+// The target as text: leading ".." (no more than the link's depth), then
+// plain components. A ".." after a plain component climbs out of whatever
+// that component is on disk (after "x -> .", "x/.." is the destination's
+// parent), which text alone cannot tell.
+bool LinkTargetShape(const std::string& pEntry, const std::string& pTarget) {
   if (pTarget.empty() || pTarget.front() == '/') return false;
   int vDepth = 0;
-  for (const auto& vPart : std::filesystem::path(pEntry).parent_path() / pTarget) {
+  for (const auto& vPart : fs::path(pEntry).parent_path()) {
+    if (vPart != "." && !vPart.empty()) ++vDepth;
+  }
+  bool vDescending = false;
+  for (const auto& vPart : fs::path(pTarget)) {
     if (vPart == "..") {
-      if (--vDepth < 0) return false;
+      if (vDescending || --vDepth < 0) return false;
     } else if (vPart != "." && !vPart.empty()) {
-      ++vDepth;
+      vDescending = true;
     }
   }
   return true;
 }
 
-bool Wanted(const std::string& pPath, bool pIsDir, const std::string& pFilter) {
-  if (pFilter.empty() || pIsDir) return true;
-  const std::string vName = std::filesystem::path(pPath).filename().string();
-  return ::fnmatch(pFilter.c_str(), vName.c_str(), 0) == 0;
+// The target resolved against what is on disk now (existing links
+// followed) stays below the destination. With the shape above, links made
+// later cannot move it out: each of them passes this same check.
+bool LinkResolvesInside(const fs::path& pDest, const std::string& pEntry,
+                        const std::string& pTarget) {
+  std::error_code vError;
+  const fs::path vResolved =
+      fs::weakly_canonical(pDest / fs::path(pEntry).parent_path() / pTarget, vError);
+  return !vError && IsWithin(vResolved, pDest);
 }
 
-// Whether the entry may be written; fixes its paths to the destination.
-bool Accept(archive_entry* pEntry, const std::string& pDest) {
+bool Wanted(const std::string& pPath, bool pIsDir, const std::string& pFilter) {
+  if (pFilter.empty() || pIsDir) return true;
+  const std::string vName = fs::path(pPath).filename().string();
+  // Letter case ignored, as the Windows shell's filter does ("*.xml" takes NOTA.XML).
+  return ::fnmatch(AnsiLowerCase(pFilter).c_str(), AnsiLowerCase(vName).c_str(), 0) == 0;
+}
+
+// Whether the entry may be written; points its path into the destination.
+bool Accept(archive_entry* pEntry, const fs::path& pDest) {
   const char* vName = archive_entry_pathname(pEntry);
   if (vName == nullptr || !StaysInside(vName)) return false;
+  if (archive_entry_hardlink(pEntry) != nullptr) return false;
   const std::string vPath = vName;
-  if (archive_entry_filetype(pEntry) == AE_IFLNK) {
-    const char* vTarget = archive_entry_symlink(pEntry);
-    if (vTarget == nullptr || !LinkStaysInside(vPath, vTarget)) return false;
+  switch (archive_entry_filetype(pEntry)) {
+    case AE_IFREG:
+    case AE_IFDIR:
+      break;
+    case AE_IFLNK: {
+      const char* vTarget = archive_entry_symlink(pEntry);
+      if (vTarget == nullptr || !LinkTargetShape(vPath, vTarget) ||
+          !LinkResolvesInside(pDest, vPath, vTarget)) {
+        return false;
+      }
+      break;
+    }
+    default:  // devices, fifos, sockets
+      return false;
   }
-  if (const char* vHard = archive_entry_hardlink(pEntry)) {
-    if (!StaysInside(vHard)) return false;
-    archive_entry_copy_hardlink(pEntry, (pDest + "/" + vHard).c_str());
-  }
-  archive_entry_copy_pathname(pEntry, (pDest + "/" + vPath).c_str());
+  archive_entry_set_perm(pEntry, archive_entry_perm(pEntry) & 0777);  // no set-id bits
+  archive_entry_copy_pathname(pEntry, (pDest / vPath).c_str());
   return true;
 }
 
@@ -77,24 +114,27 @@ bool CopyData(archive* pIn, archive* pOut) {
   }
 }
 
+bool WriteEntry(archive* pIn, archive* pOut, archive_entry* pEntry) {
+  return archive_write_header(pOut, pEntry) >= ARCHIVE_WARN && CopyData(pIn, pOut) &&
+         archive_write_finish_entry(pOut) >= ARCHIVE_WARN;
+}
+
 }  // namespace
 
 bool ExtractArchive(const std::string& pArchive, const std::string& pDestination,
                     const std::string& pFilter) {
   std::error_code vError;
-  std::filesystem::create_directories(pDestination, vError);
-  const std::string vDest = std::filesystem::absolute(pDestination, vError).string();
+  fs::create_directories(pDestination, vError);
+  const fs::path vDest = fs::canonical(pDestination, vError);
   if (vError) return false;
   std::unique_ptr<archive, TReadFree> vIn(archive_read_new());
   std::unique_ptr<archive, TWriteFree> vOut(archive_write_disk_new());
-  archive_read_support_format_all(vIn.get());
-  archive_read_support_filter_all(vIn.get());
-  // The checks above already keep paths inside; these refuse writing
-  // through links that already exist on disk.
+  archive_read_support_format_zip(vIn.get());
+  // The checks above keep paths inside; these refuse writing through links
+  // that already exist below the (canonical) destination.
   archive_write_disk_set_options(vOut.get(), ARCHIVE_EXTRACT_TIME |
                                                  ARCHIVE_EXTRACT_SECURE_SYMLINKS |
                                                  ARCHIVE_EXTRACT_SECURE_NODOTDOT);
-  archive_write_disk_set_standard_lookup(vOut.get());
   if (archive_read_open_filename(vIn.get(), pArchive.c_str(), 10240) != ARCHIVE_OK) return false;
   bool vAllWritten = true;
   archive_entry* vEntry = nullptr;
@@ -103,13 +143,7 @@ bool ExtractArchive(const std::string& pArchive, const std::string& pDestination
     const char* vName = archive_entry_pathname(vEntry);
     const bool vIsDir = archive_entry_filetype(vEntry) == AE_IFDIR;
     if (vName == nullptr || !Wanted(vName, vIsDir, pFilter)) continue;
-    if (!Accept(vEntry, vDest)) {
-      vAllWritten = false;
-      continue;
-    }
-    const bool vOk = archive_write_header(vOut.get(), vEntry) >= ARCHIVE_WARN &&
-                     CopyData(vIn.get(), vOut.get()) &&
-                     archive_write_finish_entry(vOut.get()) >= ARCHIVE_WARN;
+    const bool vOk = Accept(vEntry, vDest) && WriteEntry(vIn.get(), vOut.get(), vEntry);
     vAllWritten = vAllWritten && vOk;
   }
   return r == ARCHIVE_EOF && vAllWritten;

@@ -3,7 +3,6 @@
 // offer behave alike because this one forwards to Util.Funcoes.
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -13,6 +12,7 @@
 #include "platform/Processes.h"
 #include "platform/Resources.h"
 #include "platform/Text.h"
+#include "platform/TextFile.h"
 #include "platform/Zip.h"
 #include "util/UClassFuncoes.h"
 #include "util/Util.Funcoes.h"
@@ -102,13 +102,17 @@ std::string TFuncoes::NomeComputador() { return Funcoes().NomeComputador(); }
 std::string TFuncoes::SerialNumHd() { return Funcoes().SerialNumHd(); }
 
 void TFuncoes::FinalizaProcesso(const std::string& pNomeExe) {
+  // One snapshot, all matches ended together: each is signalled only while
+  // it still is the process the snapshot saw.
   const std::string vProcurado = AnsiLowerCase(pNomeExe);
+  std::vector<TProcessEntry> vAchados;
   for (const TProcessEntry& p : ListProcesses()) {
     const std::string vCaminho = AnsiLowerCase(p.ExePath);
     if (vCaminho == vProcurado || AnsiLowerCase(ExtractFileName(p.ExePath)) == vProcurado) {
-      TerminateProcessTree(p.Pid, cCarenciaFinalizacaoMs, false);
+      vAchados.push_back(p);
     }
   }
+  TerminateProcesses(vAchados, cCarenciaFinalizacaoMs, false);
 }
 
 void TFuncoes::CentralizaForm(TPlaceable& pForm) {
@@ -158,17 +162,9 @@ void TFuncoes::ExtraiRecurso(const std::string& pIDRecurso, const std::string& p
     throw Exception("Recurso " + pIDRecurso + " do tipo " + TipoDoRecurso(pTipoRecurso) +
                     " não encontrado no programa");
   }
-  {
-    std::ofstream vArquivo(vDestino, std::ios::binary | std::ios::trunc);
-    vArquivo.write(vRecurso->Data.data(), static_cast<std::streamsize>(vRecurso->Data.size()));
-    if (!vArquivo.flush()) throw EFCreateError("Não foi possível gravar o arquivo " + vDestino);
-  }
-  if (pTipoRecurso == tpEXE) {
-    std::error_code vErro;
-    fs::permissions(vDestino,
-                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
-                    fs::perm_options::add, vErro);
-  }
+  // Whole or absent: a failed write leaves no truncated file that a later
+  // call would take as present, and a link at the target is replaced.
+  ReplaceFileAtomically(vDestino, vRecurso->Data, pTipoRecurso == tpEXE);
 }
 
 std::unique_ptr<TStringList> TFuncoes::ListarArquivos(const std::string& pDiretorio, bool pSubDir) {

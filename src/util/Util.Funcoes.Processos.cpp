@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -17,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/Processes.h"
 #include "platform/Text.h"
+#include "platform/TextFile.h"
 #include "util/Util.Funcoes.h"
 
 namespace quenarde::Util::Funcoes {
@@ -59,7 +60,7 @@ class TSaidaCapturada {
   TSaidaCapturada(const TCallBackSaida_ExecComando& pCallBack, const std::string& pArquivo)
       : vCallBack(pCallBack) {
     if (Trim(pArquivo).empty()) return;
-    vArquivo.open(pArquivo, std::ios::binary | std::ios::trunc);
+    vArquivo = TFileWriter::Create(pArquivo);
     if (!vArquivo) throw EFCreateError("Não foi possível criar o arquivo de saída " + pArquivo);
   }
   void Bloco(const std::string& pBytes) {
@@ -77,10 +78,10 @@ class TSaidaCapturada {
   void Entrega(const std::string& pTexto) {
     if (pTexto.empty()) return;
     if (vCallBack) vCallBack(pTexto);
-    if (vArquivo.is_open()) vArquivo.write(pTexto.data(), pTexto.size()).flush();
+    if (vArquivo) vArquivo->Write(pTexto);
   }
   const TCallBackSaida_ExecComando& vCallBack;
-  std::ofstream vArquivo;
+  std::unique_ptr<TFileWriter> vArquivo;
   std::string vPendente;
 };
 
@@ -292,11 +293,11 @@ int TFuncoes::QuantidaProcessoRodando(const std::string& pNome) const {
 
 void TFuncoes::FinalizarProcessoPeloNome(const std::string& pNomeProcesso) const {
   const std::string vProcurado = AnsiLowerCase(pNomeProcesso);
+  std::vector<TProcessEntry> vAchados;
   for (const TProcessEntry& p : ListProcesses()) {
-    if (AnsiLowerCase(NomeArquivoExe(p.ExePath)) == vProcurado) {
-      TerminateProcessTree(p.Pid, cCarenciaFinalizacaoMs, true);
-    }
+    if (AnsiLowerCase(NomeArquivoExe(p.ExePath)) == vProcurado) vAchados.push_back(p);
   }
+  TerminateProcesses(vAchados, cCarenciaFinalizacaoMs, true);
 }
 
 void TFuncoes::FinalizarProcessoPeloPID(int pProcessID) const {

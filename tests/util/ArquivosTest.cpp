@@ -3,7 +3,10 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -31,11 +34,16 @@ std::string Le(const std::string& pCaminho) {
   return s.str();
 }
 
-// Writes a zip whose entries are given as they are, hostile ones included.
+// Writes a zip (or, for the refusal of other formats, a tar) whose entries
+// are given as they are, hostile ones included.
 class TZip {
  public:
-  explicit TZip(const std::string& pCaminho) : vZip(archive_write_new()) {
-    archive_write_set_format_zip(vZip);
+  explicit TZip(const std::string& pCaminho, bool pTar = false) : vZip(archive_write_new()) {
+    if (pTar) {
+      archive_write_set_format_pax_restricted(vZip);
+    } else {
+      archive_write_set_format_zip(vZip);
+    }
     archive_write_open_filename(vZip, pCaminho.c_str());
   }
   ~TZip() { archive_write_free(vZip); }
@@ -50,6 +58,12 @@ class TZip {
   TZip& Link(const std::string& pNome, const std::string& pAlvo) {
     archive_entry* e = Entrada(pNome, AE_IFLNK, 0777);
     archive_entry_set_symlink(e, pAlvo.c_str());
+    archive_write_header(vZip, e);
+    archive_entry_free(e);
+    return *this;
+  }
+  TZip& Fifo(const std::string& pNome) {
+    archive_entry* e = Entrada(pNome, AE_IFIFO, 0644);
     archive_write_header(vZip, e);
     archive_entry_free(e);
     return *this;
@@ -113,13 +127,59 @@ TEST(ShellUnzip, FiltroEscolheArquivosPeloNome) {
   EXPECT_TRUE(TFuncoes::ShellUnzip(vZip, vDestino, "*.xml"));
   EXPECT_EQ(Le(vDestino + "/a.xml"), "1");
   EXPECT_EQ(Le(vDestino + "/mes/d.xml"), "4");
+  EXPECT_EQ(Le(vDestino + "/mes/c.XML"), "3") << "o filtro ignora maiúsculas, como no Windows";
   EXPECT_FALSE(fs::exists(vDestino + "/b.txt"));
-  EXPECT_FALSE(fs::exists(vDestino + "/mes/c.XML"));
 
   const std::string vTudo = vTemp.File("tudo");
   EXPECT_TRUE(TFuncoes::ShellUnzip(vZip, vTudo, ""));
   EXPECT_EQ(Le(vTudo + "/b.txt"), "2");
   EXPECT_FALSE(TFuncoes::ShellUnzip(vTemp.File("nao-existe.zip"), vTudo, ""));
+}
+
+TEST(ShellUnzip, LigacaoValeResolvidaContraODisco) {
+  const test::TTempDir vTemp;
+  const std::string vDestino = vTemp.File("destino");
+  fs::create_directories(vDestino);
+  fs::create_directories(vTemp.File("fora"));
+  std::ofstream(vTemp.File("fora/segredo")) << "s";
+  fs::create_directory_symlink("../fora", vDestino + "/atalho");  // already on disk
+  const std::string vZip = vTemp.File("ligacoes.zip");
+  TZip(vZip)
+      .Arquivo("bom.txt", "ok")
+      .Link("x", ".")
+      .Link("y", "x/..")            // text alone: inside; on disk: the parent
+      .Link("z", "atalho/segredo")  // through a link that leaves
+      .Link("n", "novo/..")         // ".." after descending
+      .Link("sub/irma", "../bom.txt")
+      .Link("pelo-x", "x/bom.txt")
+      .Fecha();
+  EXPECT_FALSE(TFuncoes::ShellUnzip(vZip, vDestino, ""));
+  EXPECT_EQ(fs::read_symlink(vDestino + "/x"), ".");
+  EXPECT_EQ(Le(vDestino + "/sub/irma"), "ok");
+  EXPECT_EQ(Le(vDestino + "/pelo-x"), "ok");
+  for (const char* vRecusada : {"y", "z", "n"}) {
+    EXPECT_FALSE(fs::is_symlink(vDestino + "/" + vRecusada)) << vRecusada;
+  }
+}
+
+TEST(ShellUnzip, SoZip) {
+  // A tar can carry devices and pipes (a zip cannot): refused as a whole.
+  const test::TTempDir vTemp;
+  const std::string vTar = vTemp.File("pacote.zip");  // the name does not matter
+  TZip(vTar, true).Arquivo("a.txt", "1").Fifo("cano").Fecha();
+  EXPECT_FALSE(TFuncoes::ShellUnzip(vTar, vTemp.File("de-tar"), ""));
+  EXPECT_EQ(TFuncoes::ListarArquivos(vTemp.File("de-tar"), true)->Count(), 0);
+}
+
+TEST(ShellUnzip, DestinoAlcancadoPorPastaLigada) {
+  const test::TTempDir vTemp;
+  fs::create_directories(vTemp.File("real"));
+  fs::create_directory_symlink(vTemp.File("real"), vTemp.File("via"));
+  const std::string vZip = vTemp.File("a.zip");
+  TZip(vZip).Arquivo("pasta/a.txt", "1").Link("l", "pasta/a.txt").Fecha();
+  EXPECT_TRUE(TFuncoes::ShellUnzip(vZip, vTemp.File("via/destino"), ""));
+  EXPECT_EQ(Le(vTemp.File("real/destino/pasta/a.txt")), "1");
+  EXPECT_EQ(Le(vTemp.File("real/destino/l")), "1");
 }
 
 TEST(Pastas, ListarDeletarEValidarVazio) {
@@ -172,6 +232,39 @@ TEST(ExtraiRecurso, GravaUmaVezEDepoisRespeitaOArquivo) {
                Exception)
       << "o tipo faz parte da busca";
   EXPECT_FALSE(fs::exists(vTemp.File("x.exe")));
+}
+
+TEST(ExtraiRecurso, NuncaDeixaArquivoPelaMetadeNemEscreveAtravesDeLigacao) {
+  const test::TTempDir vTemp;
+  const TResource* vLeiame = FindResource("TEXT", "LEIAME");
+  ASSERT_NE(vLeiame, nullptr);
+  ASSERT_GT(vLeiame->Data.size(), 16u);
+  // A write cut short (file size limit) in a child: nothing may stay behind.
+  const pid_t vFilho = ::fork();
+  if (vFilho == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit vLimite{16, 16};
+    ::setrlimit(RLIMIT_FSIZE, &vLimite);
+    try {
+      TFuncoes::ExtraiRecurso("LEIAME", "LEIAME.txt", UClassFuncoes::tpTXT, vTemp.Path());
+    } catch (const Exception&) {
+      ::_exit(0);
+    }
+    ::_exit(1);
+  }
+  int vEstado = 0;
+  ASSERT_EQ(::waitpid(vFilho, &vEstado, 0), vFilho);
+  EXPECT_TRUE(WIFEXITED(vEstado) && WEXITSTATUS(vEstado) == 0) << "a falha foi informada";
+  EXPECT_TRUE(fs::is_empty(vTemp.Path())) << "nem arquivo cortado nem temporário";
+  TFuncoes::ExtraiRecurso("LEIAME", "LEIAME.txt", UClassFuncoes::tpTXT, vTemp.Path());
+  EXPECT_EQ(Le(vTemp.File("LEIAME.txt")), std::string(vLeiame->Data));
+
+  fs::create_directories(vTemp.File("fora"));
+  fs::create_symlink(vTemp.File("fora/alvo"), vTemp.File("ligado.txt"));  // dangling
+  TFuncoes::ExtraiRecurso("LEIAME", "ligado.txt", UClassFuncoes::tpTXT, vTemp.Path());
+  EXPECT_FALSE(fs::exists(vTemp.File("fora/alvo")));
+  EXPECT_FALSE(fs::is_symlink(vTemp.File("ligado.txt")));
+  EXPECT_EQ(Le(vTemp.File("ligado.txt")), std::string(vLeiame->Data));
 }
 
 TEST(ImpressoraPadraoDisponivel, SemImpressoraMostraOAvisoComOMotivo) {

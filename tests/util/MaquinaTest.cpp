@@ -257,19 +257,19 @@ TEST_F(ServicosGerenteFalso, EstadosCongelamentoENomeInvalido) {
 }
 
 TEST(Servicos, SemBarramentoDoSistema) {
-    TVariavel vBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quenarde-bus");
-    EXPECT_EQ(F().VerificaServico("quenarde"), ssIndefinido);
-    EXPECT_FALSE(F().IniciarServico("quenarde"));
-    EXPECT_FALSE(F().PararServico("quenarde"));
-  }
+  TVariavel vBus("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/quenarde-bus");
+  EXPECT_EQ(F().VerificaServico("quenarde"), ssIndefinido);
+  EXPECT_FALSE(F().IniciarServico("quenarde"));
+  EXPECT_FALSE(F().PararServico("quenarde"));
+}
 
-  TEST(Janelas, SemTelaRespondemNada) {
-    EXPECT_EQ(UClassFuncoes::TFuncoes::RetornaIdProcesso(), 0);
-    EXPECT_EQ(F().GetHWNDFromPID(::getpid()), 0u);
-    EXPECT_EQ(UClassFuncoes::TFuncoes::GetHWNDFromPID(::getpid()), 0u);
-    F().SetaFocoProcessoExterno(0);
-    F().LigaDesligaCapsLock(true);
-  }
+TEST(Janelas, SemTelaRespondemNada) {
+  EXPECT_EQ(UClassFuncoes::TFuncoes::RetornaIdProcesso(), 0);
+  EXPECT_EQ(F().GetHWNDFromPID(::getpid()), 0u);
+  EXPECT_EQ(UClassFuncoes::TFuncoes::GetHWNDFromPID(::getpid()), 0u);
+  F().SetaFocoProcessoExterno(0);
+  F().LigaDesligaCapsLock(true);
+}
 
 }  // namespace
 }  // namespace quenarde

@@ -1,6 +1,9 @@
 // Commands run and watched, and other processes, on real processes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +13,7 @@
 #include <future>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/Processes.h"
@@ -227,6 +231,126 @@ TEST_F(OutrosProcessos, FinalizaPeloPIDApenasAArvoreDoProcesso) {
   EXPECT_TRUE(Vivo(vOutro));
   UClassFuncoes::TFuncoes::FinalizaProcesso(vExe);  // by full path
   EXPECT_TRUE(Aguarda([&] { return !Vivo(vOutro); }));
+}
+
+TEST_F(OutrosProcessos, ExecutavelSubstituidoContaComoONomeOriginal) {
+  const pid_t a = Inicia(), b = Inicia();
+  ASSERT_TRUE(Aguarda([&] { return F().QuantidaProcessoRodando(vNome) == 2; }));
+  // An upgrade: the file is replaced while the processes run.
+  std::filesystem::remove(vExe);
+  std::filesystem::copy_file("/bin/sleep", vExe);
+  UClassFuncoes::TFuncoes::FinalizaProcesso(vNome);
+  EXPECT_TRUE(Aguarda([&] { return !Vivo(a) && !Vivo(b); }));
+  const pid_t c = Inicia();
+  ASSERT_TRUE(Aguarda([&] { return Vivo(c); }));
+  std::filesystem::remove(vExe);
+  UClassFuncoes::TFuncoes::FinalizaProcesso(vExe);  // by full path
+  EXPECT_TRUE(Aguarda([&] { return !Vivo(c); }));
+}
+
+TEST_F(OutrosProcessos, SoSinalizaOProcessoQueOInstantaneoViu) {
+  const pid_t a = Inicia();
+  ASSERT_TRUE(Aguarda([&] { return F().QuantidaProcessoRodando(vNome) == 1; }));
+  TProcessEntry vVisto;
+  for (const TProcessEntry& e : ListProcesses()) {
+    if (e.Pid == a) vVisto = e;
+  }
+  ASSERT_EQ(vVisto.Pid, a);
+  // The same identifier, another process: an earlier start or another program.
+  TProcessEntry vAnterior = vVisto, vOutroPrograma = vVisto;
+  vAnterior.StartTime -= 1;
+  vOutroPrograma.ExePath = "/usr/bin/outro";
+  TerminateProcesses({vAnterior, vOutroPrograma}, 100, true);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(Vivo(a)) << "identificador reaproveitado não é sinalizado";
+  TerminateProcesses({vVisto}, 2000, false);
+  EXPECT_FALSE(Vivo(a));
+}
+
+TEST(FinalizarProcessos, NuncaOProprioProcessoNemSeusAncestrais) {
+  // A parent that waits for its child; the child asks to end its parent.
+  const pid_t vPai = ::fork();
+  ASSERT_GE(vPai, 0);
+  if (vPai == 0) {
+    const pid_t vFilho = ::fork();
+    if (vFilho == 0) {
+      F().FinalizarProcessoPeloPID(::getppid());
+      F().FinalizarProcessoPeloPID(::getpid());
+      ::_exit(0);
+    }
+    int vEstado = 0;
+    ::waitpid(vFilho, &vEstado, 0);
+    ::_exit(WIFEXITED(vEstado) && WEXITSTATUS(vEstado) == 0 ? 0 : 2);
+  }
+  int vEstado = 0;
+  ASSERT_EQ(::waitpid(vPai, &vEstado, 0), vPai);
+  EXPECT_TRUE(WIFEXITED(vEstado)) << "sinal " << (WIFSIGNALED(vEstado) ? WTERMSIG(vEstado) : 0);
+  EXPECT_EQ(WEXITSTATUS(vEstado), 0);
+}
+
+// What a started program inherits: descriptors and signal state, seen from inside it.
+class Heranca : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Descriptors of this process opened without close-on-exec, SIGTERM
+    // blocked (as the headless loop does) and SIGINT ignored.
+    for (int i = 0; i < 3; ++i) {
+      vAbertos.push_back(
+          ::open(vTemp.File("segurado" + std::to_string(i)).c_str(), O_RDWR | O_CREAT, 0600));
+    }
+    vAbertos.push_back(::dup2(vAbertos[0], 200));
+    sigset_t vTerm;
+    sigemptyset(&vTerm);
+    sigaddset(&vTerm, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &vTerm, &vMascaraAntiga);
+    vIntAntigo = ::signal(SIGINT, SIG_IGN);
+  }
+  void TearDown() override {
+    ::signal(SIGINT, vIntAntigo);
+    ::pthread_sigmask(SIG_SETMASK, &vMascaraAntiga, nullptr);
+    for (int fd : vAbertos) ::close(fd);
+  }
+  // The shell's own descriptors (with their files) and signal lines.
+  static std::string Sonda(const std::string& pSaida) {
+    return "ls -l /proc/$$/fd > " + pSaida + "; grep -E '^Sig(Blk|Ign)' /proc/$$/status >> " +
+           pSaida;
+  }
+  // No file of this process's open in the child; nothing blocked, nothing
+  // ignored (but glibc's two internal signals, 32 and 33, which posix_spawn
+  // itself leaves ignored and no program may use).
+  void Confere(const std::string& pSaida) {
+    const std::string vTexto = LeArquivo(pSaida);
+    ASSERT_NE(vTexto.find("SigBlk"), std::string::npos) << vTexto;
+    EXPECT_EQ(vTexto.find("segurado"), std::string::npos) << vTexto;
+    EXPECT_EQ(vTexto.find("saida.txt"), std::string::npos) << vTexto;
+    std::istringstream vLinhas(vTexto);
+    std::string vLinha;
+    while (std::getline(vLinhas, vLinha)) {
+      if (vLinha.rfind("Sig", 0) != 0) continue;
+      const unsigned long long vMascara = std::stoull(vLinha.substr(7), nullptr, 16);
+      EXPECT_EQ(vMascara & ~0x180000000ull, 0u) << vLinha;
+    }
+  }
+  test::TTempDir vTemp;
+  std::vector<int> vAbertos;
+  sigset_t vMascaraAntiga{};
+  sighandler_t vIntAntigo = SIG_DFL;
+};
+
+TEST_F(Heranca, ExecComandoECapturaSaidaComecamLimpos) {
+  EXPECT_TRUE(F().ExecComando(Sonda(vTemp.File("exec"))));
+  Confere(vTemp.File("exec"));
+  // The output file is open in this process while the command runs.
+  EXPECT_TRUE(
+      F().ExecComandoECapturaSaida(Sonda(vTemp.File("captura")), nullptr, vTemp.File("saida.txt")));
+  Confere(vTemp.File("captura"));
+}
+
+TEST_F(Heranca, CriaProcessoComecaLimpo) {
+  const std::string vSaida = vTemp.File("cria");
+  ASSERT_GT(F().CriaProcesso("/bin/sh -c \"" + Sonda(vSaida) + "; touch " + vSaida + ".fim\""), 0);
+  ASSERT_TRUE(Aguarda([&] { return std::filesystem::exists(vSaida + ".fim"); }));
+  Confere(vSaida);
 }
 
 TEST(SplitCommandLine, PalavrasComoUmInicioDeProgramaSemShell) {
