@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BibliotecaFixture.h"
+#include "db/DatabaseError.h"
 #include "domain/aberturacaixa/UAberturacaixaDao.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
@@ -100,6 +101,19 @@ TEST_F(AberturacaixaDaoTest, CaixaAbertoPorCheckoutComHoraDeFechamentoNulaOuVazi
   EXPECT_TRUE(Dao().RetornaCaixaAbertoPorCheckout(8));
   EXPECT_FALSE(Dao().RetornaCaixaAbertoPorCheckout(9));
   EXPECT_FALSE(Dao().RetornaCaixaAbertoPorCheckout(10));
+}
+
+TEST_F(AberturacaixaDaoTest, CaixaPorCheckoutComConexaoPerdidaContinuaErroDoBanco) {
+  auto vVitima = vDb->Connect();
+  MataConexao(*vVitima);
+  try {
+    TAberturacaixaDao(*vVitima).RetornaCaixaAbertoPorCheckout(7);
+    FAIL() << "sem erro";
+  } catch (const EFirebirdError& E) {
+    EXPECT_TRUE(E.IsConnectionLost()) << E.what();
+    const std::string vMensagem = E.what();
+    EXPECT_EQ(vMensagem.substr(vMensagem.size() - 15), "\rEDatabaseError") << vMensagem;
+  }
 }
 
 TEST_F(AberturacaixaDaoTest, UltimaAberturaDoOperadorComparaDataEHora) {

@@ -258,10 +258,9 @@ bool TAberturacaixaDao::RetornaCaixaAbertoPorCheckout(int pCodCheck) const {
     vQuery.ParamByName("IDCAIXA").AsInteger(pCodCheck);
     vQuery.Open();
     return Quantidade(vQuery, "QUANTIDADE") > 0;
-  } catch (const EDatabaseError& E) {
-    throw EDatabaseError(std::string(E.what()) + "\r" + E.ClassName());
   } catch (const std::exception& E) {
-    throw Exception(std::string(E.what()) + "\r" + ExceptionClassName(E));
+    // The same error (class and codes), its message extended.
+    RaiseWithMessage(E, std::string(E.what()) + "\r" + ExceptionClassName(E));
   }
 }
 
