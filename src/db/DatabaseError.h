@@ -35,6 +35,10 @@ class EFirebirdError : public EDatabaseError {
   // connection is no longer usable; only Close() makes sense.
   bool IsConnectionLost() const;
 
+  [[noreturn]] void RaiseWithMessage(const std::string& pMessage) const override {
+    throw EFirebirdError(pMessage, vGdsCodes, vSqlCode, vSql);
+  }
+
  private:
   std::vector<intptr_t> vGdsCodes;
   int vSqlCode;

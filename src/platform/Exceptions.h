@@ -12,6 +12,11 @@ public:
   explicit Exception(const std::string& pMessage) : std::runtime_error(pMessage) {}
   virtual const char* ClassName() const noexcept { return "Exception"; }
   std::string Message() const { return what(); }
+  // Throws a copy of this exception, of the same class and with the same
+  // data (error codes included), whose message is pMessage.
+  [[noreturn]] virtual void RaiseWithMessage(const std::string& pMessage) const {
+    throw Exception(pMessage);
+  }
 };
 
 #define QUENARDE_EXCEPTION(Name, Base)                                    \
@@ -19,6 +24,10 @@ public:
   public:                                                                 \
     using Base::Base;                                                     \
     const char* ClassName() const noexcept override { return #Name; }     \
+    [[noreturn]] void RaiseWithMessage(const std::string& pMessage) const \
+        override {                                                        \
+      throw Name(pMessage);                                               \
+    }                                                                     \
   }
 
 QUENARDE_EXCEPTION(EConvertError, Exception);
@@ -30,6 +39,13 @@ QUENARDE_EXCEPTION(EFOpenError, Exception);
 QUENARDE_EXCEPTION(EFCreateError, Exception);
 QUENARDE_EXCEPTION(EArgumentException, Exception);
 QUENARDE_EXCEPTION(EDatabaseError, Exception);
+
+// Re-raises E with the message pMessage, keeping its class and data when it
+// is one of ours; any other exception becomes a plain Exception.
+[[noreturn]] inline void RaiseWithMessage(const std::exception& E, const std::string& pMessage) {
+  if (const auto* vOurs = dynamic_cast<const Exception*>(&E)) vOurs->RaiseWithMessage(pMessage);
+  throw Exception(pMessage);
+}
 
 // Class name of any exception: ours report their own, the standard ones a
 // stable generic name.

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "BibliotecaFixture.h"
+#include "db/DatabaseError.h"
 #include "domain/aberturacaixa/UAberturacaixaDao.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
@@ -56,7 +60,7 @@ TEST_F(AberturacaixaDaoTest, InsereDevolveIdELeTodasAsColunas) {
   EXPECT_EQ(vFechamento->Idcaixa(), 3);
 }
 
-TEST_F(AberturacaixaDaoTest, IdZeroDevolvidoPeloBancoEFalha) {
+TEST_F(AberturacaixaDaoTest, IdZeroDevolvidoPeloBancoEFalhaSemDeixarALinha) {
   // The trigger takes the generator's next value, here 0.
   Executa("SET GENERATOR G_ABERTURACAIXA TO -1");
   try {
@@ -67,6 +71,18 @@ TEST_F(AberturacaixaDaoTest, IdZeroDevolvidoPeloBancoEFalha) {
                  "Ocorreu um erro ao tentar inserir os dados da TAberturacaixaDao.\rMotivo: "
                  "Não foi possível retornar o ID da abertura de caixa.");
   }
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM ABERTURACAIXA"), "0");
+  EXPECT_FALSE(vConn->InTransaction());
+
+  // Inside the caller's transaction only the refused row is undone.
+  Executa("SET GENERATOR G_ABERTURACAIXA TO 5");
+  vConn->StartTransaction();
+  EXPECT_EQ(Abre("BIA", vDia1, "08:00:00"), 6);
+  vDb->Connect()->ExecuteDirect("SET GENERATOR G_ABERTURACAIXA TO -1");
+  EXPECT_THROW(Abre("CAU", vDia1, "08:00:00"), Exception);
+  ASSERT_TRUE(vConn->InTransaction());
+  vConn->Commit();
+  EXPECT_EQ(Valor("SELECT LIST(USUARIO) FROM ABERTURACAIXA"), "BIA");
 }
 
 TEST_F(AberturacaixaDaoTest, FRetornaDeEcfSoAchaCaixaAberto) {
@@ -100,6 +116,19 @@ TEST_F(AberturacaixaDaoTest, CaixaAbertoPorCheckoutComHoraDeFechamentoNulaOuVazi
   EXPECT_TRUE(Dao().RetornaCaixaAbertoPorCheckout(8));
   EXPECT_FALSE(Dao().RetornaCaixaAbertoPorCheckout(9));
   EXPECT_FALSE(Dao().RetornaCaixaAbertoPorCheckout(10));
+}
+
+TEST_F(AberturacaixaDaoTest, CaixaPorCheckoutComConexaoPerdidaContinuaErroDoBanco) {
+  auto vVitima = vDb->Connect();
+  MataConexao(*vVitima);
+  try {
+    TAberturacaixaDao(*vVitima).RetornaCaixaAbertoPorCheckout(7);
+    FAIL() << "sem erro";
+  } catch (const EFirebirdError& E) {
+    EXPECT_TRUE(E.IsConnectionLost()) << E.what();
+    const std::string vMensagem = E.what();
+    EXPECT_EQ(vMensagem.substr(vMensagem.size() - 15), "\rEDatabaseError") << vMensagem;
+  }
 }
 
 TEST_F(AberturacaixaDaoTest, UltimaAberturaDoOperadorComparaDataEHora) {
@@ -137,6 +166,76 @@ TEST_F(AberturacaixaDaoTest, AtualizaFechamentoEApagaPelaChaveNatural) {
   EXPECT_FALSE(Dao().RetornaCaixaAberto("01", "ANA", 1, vDia1, 0));
   EXPECT_TRUE(Dao().FDeleta("ANA", vDia1, "08:00:00", 1));
   EXPECT_FALSE(Dao().ValidaAbertura(*v));
+}
+
+TEST_F(AberturacaixaDaoTest, CaixaAtualizadoSemFechamentoContinuaAbertoParaTodasAsConsultas) {
+  Abre("ANA", vDia1, "08:00:00", "3", 4);
+  auto v = Dao().FRetorna("ANA", "", vDia1, 1, 0);
+  ASSERT_TRUE(v);
+  v->SetValorlib(99.5);
+  ASSERT_TRUE(Dao().FUpdate(*v));
+  EXPECT_EQ(Valor("SELECT COALESCE(HORA_FH, 'NULL') FROM ABERTURACAIXA"), "NULL");
+  EXPECT_TRUE(Dao().RetornaCaixaAberto("01", "ANA", 1, TDateTime(), 0));
+  EXPECT_TRUE(Dao().RetornaCaixaAberto("01", "ANA", 1, vDia1, 4));
+  EXPECT_EQ(Dao().RetornaTurnoCaixaAberto("01", "ANA", 1, vDia1), "3");
+  EXPECT_TRUE(Dao().RetornaCaixaAbertoPorCheckout(4));
+  EXPECT_TRUE(Dao().FRetorna("ANA", "", vDia1, 1, 4));
+}
+
+TEST_F(AberturacaixaDaoTest, ValoresDeFechamentoDoTurnoPedido) {
+  Abre("ANA", vDia1, "08:00:00", "1", 1, 1);
+  Abre("ANA", vDia1, "14:00:00", "2", 2, 1);
+  for (const auto& [vTurno, vCaixa] : {std::pair{"1", 1}, std::pair{"2", 2}}) {
+    const auto v = Dao().RetornaValoresFechamento("ANA", vTurno, vDia1, 1, 0);
+    ASSERT_TRUE(v) << vTurno;
+    EXPECT_EQ(v->Codturno(), vTurno);
+    EXPECT_EQ(v->Idcaixa(), vCaixa);
+  }
+  EXPECT_FALSE(Dao().RetornaValoresFechamento("ANA", "2", vDia1, 1, 1));  // shift 2 is on box 2
+  EXPECT_TRUE(Dao().RetornaValoresFechamento("ANA", "2", vDia1, 1, 2));
+}
+
+TEST_F(AberturacaixaDaoTest, ColecoesInseremEAtualizamEmOrdem) {
+  TColAberturacaixa vCol;
+  for (const char* vHora : {"08:00:00", "09:00:00"}) {
+    auto v = std::make_unique<TAberturacaixa>();
+    v->SetUsuario("ANA");
+    v->SetDt_abertura(vDia1);
+    v->SetHora_ab(vHora);
+    v->SetCodempresa("01");
+    v->SetAberturaecf(1);
+    vCol.PAdiciona(std::move(v));
+  }
+  EXPECT_TRUE(Dao().FInsereColecao(vCol));
+  EXPECT_GT(vCol.FRetorna(1)->ID(), vCol.FRetorna(0)->ID());  // each got its own ID
+  vCol.FRetorna(0)->SetDt_fecha(vDia1);
+  vCol.FRetorna(0)->SetHora_fh("12:00:00");
+  vCol.FRetorna(1)->SetValorlib(7);
+  EXPECT_TRUE(Dao().FUpdateColecao(vCol));
+  EXPECT_EQ(Valor("SELECT LIST(COALESCE(HORA_FH, '-') || '/' || VALORLIB) FROM "
+                  "(SELECT * FROM ABERTURACAIXA ORDER BY HORA_AB)"),
+            "12:00:00/0.00,-/7.00");
+}
+
+TEST_F(AberturacaixaDaoTest, FalhasDeEscritaDizemOperacaoEClasse) {
+  TConnection vFechada;
+  const TAberturacaixaDao vDao(vFechada);
+  TAberturacaixa v;
+  const struct {
+    const char* Verbo;
+    std::function<void()> Operacao;
+  } vCasos[] = {
+      {"inserir", [&] { vDao.FInsere(v); }},
+      {"atualizar", [&] { vDao.FUpdate(v); }},
+      {"apagar", [&] { vDao.FDeleta("ANA", vDia1, "08:00:00", 1); }},
+  };
+  for (const auto& c : vCasos) {
+    const std::string vPrefixo = std::string("Ocorreu um erro ao tentar ") + c.Verbo +
+                                 " os dados da TAberturacaixaDao.\rMotivo: ";
+    const std::string vErro = test::Erro(c.Operacao);
+    EXPECT_EQ(vErro.rfind(vPrefixo, 0), 0u) << vErro;
+    EXPECT_GT(vErro.size(), vPrefixo.size()) << vErro;
+  }
 }
 
 TEST_F(AberturacaixaDaoTest, CaixasAbertosDeEcfComFechamentoPorData) {

@@ -66,6 +66,16 @@ class TBibliotecaTest : public ::testing::Test {
     return vQuery.Fields(0).IsNull() ? "NULL" : vQuery.Fields(0).AsString();
   }
 
+  // Kills pVitima's attachment from another one, as a lost network would.
+  static void MataConexao(TConnection& pVitima) {
+    TQuery vQuery(pVitima);
+    vQuery.SetSQL("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+    vQuery.Open();
+    const std::string vId = vQuery.Fields(0).AsString();
+    vQuery.Close();
+    vDb->Connect()->ExecuteDirect("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + vId);
+  }
+
   static inline std::unique_ptr<TTempDatabase> vDb;
   std::unique_ptr<TConnection> vConn;
 };

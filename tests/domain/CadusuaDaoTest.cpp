@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "BibliotecaFixture.h"
@@ -92,6 +93,111 @@ TEST_F(UsuariosTest, GravaELeTodasAsColunas) {
             "Ana Maria-1");
   EXPECT_TRUE(Dao().FDeleta("ANA"));
   EXPECT_FALSE(Dao().FRetorna("ANA"));
+}
+
+// Properties that insert and update do not write.
+bool NaoGravada(const std::string& pPropriedade) {
+  return pPropriedade == "CodigoAleatorio" || pPropriedade == "PermissaoAbaPreco" ||
+         pPropriedade == "TpvendaAutCheckout" || pPropriedade == "PermissaoListaClientes";
+}
+
+// A value for every written property, distinct from its neighbours' and
+// shifted by pRodada, so two columns swapped on writing or reading show.
+void PreencheTudo(TCadusua& pUsuario, int pRodada) {
+  const auto& vPropriedades = pUsuario.Properties();
+  for (std::size_t i = 0; i < vPropriedades.size(); ++i) {
+    const TPropInfo& p = vPropriedades[i];
+    const int n = static_cast<int>(i) + pRodada * 100;
+    if (NaoGravada(p.Name) || p.Name == "Usuario") continue;
+    if (p.IsBoolean()) {
+      SetPropValue(pUsuario, p, Variant((i + pRodada) % 2 == 0));
+    } else if (p.IsDateTime()) {
+      SetPropValue(pUsuario, p, Variant(EncodeDateTime(2024, 3, 5, 14, 7, n % 60, 250)));
+    } else if (p.Kind == TTypeKind::tkFloat) {
+      SetPropValue(pUsuario, p, Variant(n + 0.25));
+    } else if (p.Kind == TTypeKind::tkInteger) {
+      SetPropValue(pUsuario, p, Variant(n + 1));
+    } else if (p.Name == "Gerente" || p.Name == "Ativo") {  // one-character columns
+      SetPropValue(pUsuario, p, Variant(std::string(1, p.Name == "Ativo" ? 'S' : 'G' + pRodada)));
+    } else {
+      SetPropValue(pUsuario, p, Variant("é" + std::to_string(n)));
+    }
+  }
+}
+
+TEST_F(UsuariosTest, CadaPropriedadeGravadaVoltaNaSuaColuna) {
+  TCadusua v;
+  v.SetUsuario("ANA");
+  PreencheTudo(v, 0);
+  ASSERT_TRUE(Dao().FInsere(v));
+  for (int vRodada : {0, 1}) {
+    if (vRodada == 1) {
+      PreencheTudo(v, 1);
+      ASSERT_TRUE(Dao().FUpdate(v));
+    }
+    const auto vColecao = Dao().FRetornaColecao("", true, false);
+    ASSERT_TRUE(vColecao);
+    for (const auto& vLido : {Dao().FRetorna("ANA"), vColecao->Extrai(0)}) {
+      ASSERT_TRUE(vLido);
+      for (const TPropInfo& p : v.Properties()) {
+        if (NaoGravada(p.Name)) continue;
+        EXPECT_EQ(GetPropValue(*vLido, p, true).AsString(), GetPropValue(v, p, true).AsString())
+            << p.Name << " (rodada " << vRodada << ")";
+      }
+    }
+  }
+}
+
+TEST_F(UsuariosTest, ColecoesGravamEmOrdemEParamNoPrimeiroFalso) {
+  TColCadusua vCol;
+  for (const char* vNome : {"ANA", "BIA"}) {
+    auto vUsuario = std::make_unique<TCadusua>();
+    vUsuario->SetUsuario(vNome);
+    vUsuario->SetNome(std::string("Nome ") + vNome);
+    vCol.PAdiciona(std::move(vUsuario));
+  }
+  EXPECT_TRUE(Dao().FInsereColecao(vCol));
+  EXPECT_EQ(Valor("SELECT LIST(NOME, '|') FROM (SELECT NOME FROM CADUSUA ORDER BY 1)"),
+            "Nome ANA|Nome BIA");
+  vCol.FRetorna(0)->SetNome("Outra");
+  vCol.FRetorna(1)->SetNome("Outro");
+  EXPECT_TRUE(TUsuarioBO::get().atualizaColecao(vCol));
+  EXPECT_EQ(Valor("SELECT LIST(NOME, '|') FROM (SELECT NOME FROM CADUSUA ORDER BY 1)"),
+            "Outra|Outro");
+  EXPECT_TRUE(Dao().FUpdateColecao(TColCadusua()));  // empty: true
+  // A failure in the middle: the first stays written, the error says which DAO.
+  vCol.FRetorna(0)->SetUsuario("CAU");
+  vCol.FRetorna(1)->SetNome(std::string(101, 'x'));  // longer than NOME
+  EXPECT_EQ(Erro([&] {
+              Dao().FInsereColecao(vCol);
+            }).rfind("Ocorreu um erro ao tentar inserir os dados da TCadusuaDao.\rMotivo: ", 0),
+            0u);
+  EXPECT_EQ(Valor("SELECT COUNT(*) FROM CADUSUA WHERE USUARIO = 'CAU'"), "1");
+}
+
+TEST_F(UsuariosTest, FalhasDeEscritaDizemOperacaoEClasse) {
+  TConnection vFechada;
+  const TCadusuaDao vDao(vFechada);
+  TCadusua v;
+  v.SetUsuario("ANA");
+  const struct {
+    const char* Verbo;
+    std::function<void()> Operacao;
+  } vCasos[] = {
+      {"inserir", [&] { vDao.FInsere(v); }},
+      {"atualizar", [&] { vDao.FUpdate(v); }},
+      {"apagar", [&] { vDao.FDeleta("ANA"); }},
+      // The permission writes use the delete wording.
+      {"apagar", [&] { vDao.concedePermissaoListaClientes("ANA"); }},
+      {"apagar", [&] { vDao.retiraPermissaoListaClientes("ANA"); }},
+  };
+  for (const auto& c : vCasos) {
+    const std::string vPrefixo =
+        std::string("Ocorreu um erro ao tentar ") + c.Verbo + " os dados da TCadusuaDao.\rMotivo: ";
+    const std::string vErro = Erro(c.Operacao);
+    EXPECT_EQ(vErro.rfind(vPrefixo, 0), 0u) << vErro;
+    EXPECT_GT(vErro.size(), vPrefixo.size()) << vErro;
+  }
 }
 
 TEST_F(UsuariosTest, ColecaoDeixaAdminDeForaEmQualquerPosicao) {
@@ -202,6 +308,38 @@ TEST_F(UsuariosTest, PermissoesPorColunaLidasEGravadas) {
             "Nome de coluna inválido: 1 FROM RDB$DATABASE --");
 }
 
+TEST_F(UsuariosTest, PermissaoNulaEOPadraoDaPropriedadeEDoisEVerdadeiro) {
+  Insere("ANA");
+  Insere("BIA");
+  Insere("CAU");
+  // Columns added after the users existed hold NULL; a flag column may hold 2.
+  Executa(
+      "UPDATE CADUSUA SET GRAVARDAV = NULL, INFORMATAXAJUROSPREVENDA = NULL, "
+      "NIVELPERMISSAOPESQUISA = NULL WHERE USUARIO = 'ANA'");
+  Executa("UPDATE CADUSUA SET GRAVARDAV = 2, INFORMATAXAJUROSPREVENDA = 0 WHERE USUARIO = 'BIA'");
+  const struct {
+    const char* Campo;
+    std::vector<int> Esperado;  // ANA, BIA, CAU
+  } vCasos[] = {
+      {"GravarDAV", {0, 1, 0}},
+      {"InformaTaxaJurosPrevenda", {1, 0, 1}},  // default true
+      {"NivelPermissaoPesquisa", {0, 0, 0}},
+  };
+  for (const auto& c : vCasos) {
+    std::unique_ptr<TColCadusua> vCol;
+    ASSERT_NO_THROW(vCol = TUsuarioBO::get().RetornaUsuariosPermissao(c.Campo)) << c.Campo;
+    ASSERT_EQ(vCol->Count(), 3) << c.Campo;
+    const TPropInfo& vProp = *TCadusua::StaticClass().FindProperty(c.Campo);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(GetPropValue(*vCol->FRetorna(i), vProp, false).AsInteger(), c.Esperado[i])
+          << c.Campo << " " << vCol->FRetorna(i)->Usuario();
+      EXPECT_EQ(TUsuarioBO::get().VerificaPermissao(vCol->FRetorna(i)->Usuario(), c.Campo),
+                c.Esperado[i] != 0)
+          << c.Campo << " " << vCol->FRetorna(i)->Usuario();
+    }
+  }
+}
+
 TEST_F(UsuariosTest, NomesTipoDeLancamentoEBloqueioDePesquisa) {
   Insere("ANA");
   Insere("BIA");
@@ -212,6 +350,15 @@ TEST_F(UsuariosTest, NomesTipoDeLancamentoEBloqueioDePesquisa) {
       "WHERE USUARIO = 'ANA'");
   EXPECT_EQ(Dao().retornaColecaoNomes("01"), std::vector<std::string>{"ANA"});
   EXPECT_EQ(Dao().retornaColecaoNomes("02"), std::vector<std::string>{"BIA"});
+  // Users of no branch (empty or NULL) belong to every branch.
+  Insere("DUDA");
+  Insere("EVA");
+  Executa("UPDATE CADUSUA SET CODEMPRESA = '' WHERE USUARIO = 'DUDA'");
+  Executa("UPDATE CADUSUA SET CODEMPRESA = NULL WHERE USUARIO = 'EVA'");
+  auto vNomes = Dao().retornaColecaoNomes("01");
+  std::sort(vNomes.begin(), vNomes.end());
+  EXPECT_EQ(vNomes, (std::vector<std::string>{"ANA", "DUDA", "EVA"}));
+  EXPECT_EQ(Dao().retornaColecaoNomes("09").size(), 2u);
   EXPECT_EQ(Dao().RetornaCodTipoLan("ANA"), "9");
   EXPECT_EQ(Dao().RetornaCodTipoLan(" "), "");
   EXPECT_EQ(Dao().RetornaCodTipoLan("NINGUEM"), "");

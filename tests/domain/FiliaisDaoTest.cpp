@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "BibliotecaFixture.h"
+#include "db/DatabaseError.h"
 #include "domain/filiais/UFiliaisDao.h"
 #include "platform/DataSet.h"
 #include "platform/DateTime.h"
@@ -312,6 +313,19 @@ TEST_F(RegimeEspecialDaFilialTest, ValidoDoPrimeiroAoUltimoDia) {
     SetClock([&] { return vCaso.Agora; });
     EXPECT_EQ(vDao.EmpresaEstaComRegimeEspecialValido(vCaso.Empresa), vCaso.Valido)
         << vCaso.Empresa << " " << vCaso.Agora.Value;
+  }
+}
+
+TEST_F(FiliaisDaoTest, RegimeEspecialComConexaoPerdidaContinuaErroDoBanco) {
+  auto vVitima = vDb->Connect();
+  MataConexao(*vVitima);
+  try {
+    TFiliaisDao(*vVitima).EmpresaEstaComRegimeEspecialValido("01");
+    FAIL() << "sem erro";
+  } catch (const EFirebirdError& E) {
+    EXPECT_TRUE(E.IsConnectionLost()) << E.what();
+    const std::string vMensagem = E.what();
+    EXPECT_EQ(vMensagem.substr(vMensagem.size() - 15), "\rEDatabaseError") << vMensagem;
   }
 }
 

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BibliotecaFixture.h"
+#include "db/DatabaseError.h"
+#include "domain/filiais/UFiliaisDao.h"
 #include "domain/referencia/UCidadesDao.h"
 #include "domain/referencia/UCst_cfopDao.h"
 #include "domain/referencia/UEstadosDao.h"
 #include "domain/referencia/URegimeEspecialDao.h"
 #include "platform/DateTime.h"
 #include "platform/Exceptions.h"
+#include "platform/FormatSettings.h"
 
 namespace quenarde {
 namespace {
@@ -269,6 +274,30 @@ TEST_F(RegimeEspecialTest, TipoUmDaEmpresaValidoNaDataComAsDuasPontasIncluidas) 
   EXPECT_EQ(vDao.FRetornaCodEmpresa("03", ""), nullptr);
 }
 
+TEST_F(RegimeEspecialTest, DataDeEmissaoLidaComoOLiteralLiaSemAsConfiguracoesDoUsuario) {
+  const TRegimeEspecialDao vDao(*vConn);
+  ASSERT_TRUE(vDao.FInsere(Regime(1, "01", 1, EncodeDate(2024, 3, 1), EncodeDate(2024, 3, 10))));
+  // A month-first setting of the process must not turn 05/03 into 3 May.
+  struct TMesPrimeiro {
+    TFormatSettings vAntes = FormatSettings();
+    TMesPrimeiro() {
+      FormatSettings().ShortDateFormat = "mm/dd/yyyy";
+      FormatSettings().DateSeparator = '/';
+    }
+    ~TMesPrimeiro() { FormatSettings() = vAntes; }
+  } vMesPrimeiro;
+  const struct {
+    const char* Data;
+    int Id;
+  } vCasos[] = {{"05/03/2024", 1}, {"05.03.2024", 1}, {"2024-03-05", 1},
+                {"03/05/2024", 0}, {"5/3/2024", 1},   {"05-MAR-2024", 1}};
+  for (const auto& vCaso : vCasos) {
+    std::unique_ptr<TRegimeEspecial> vRegime;
+    ASSERT_NO_THROW(vRegime = vDao.FRetornaCodEmpresa("01", vCaso.Data)) << vCaso.Data;
+    EXPECT_EQ(vRegime ? vRegime->Id() : 0, vCaso.Id) << vCaso.Data;
+  }
+}
+
 TEST_F(RegimeEspecialTest, DataQueNaoEhDataNaoEntraNoComando) {
   const TRegimeEspecialDao vDao(*vConn);
   ASSERT_TRUE(vDao.FInsere(Regime(1, "01", 1, EncodeDate(2024, 3, 5), EncodeDate(2024, 3, 10))));
@@ -321,6 +350,48 @@ TEST_F(RegimeEspecialTest, GeneratorCriadoNoPrimeiroUso) {
   EXPECT_EQ(vDao.RetornaGenRegimeEspecial("01"), 1);
   EXPECT_EQ(vDao.RetornaGenRegimeEspecial("02"), 2);
   EXPECT_EQ(vDao.RetornaGenRegimeEspecial("01"), 3);
+}
+
+TEST_F(RegimeEspecialTest, OutroErroDoGeneratorPassaSemTentarCriar) {
+  const bool vCriado = Valor("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
+                             "'GEN_REGIMEESPECIAL'") == "0";
+  if (vCriado) Executa("CREATE GENERATOR GEN_REGIMEESPECIAL");
+  const int vAntes = std::stoi(Valor("SELECT GEN_ID(GEN_REGIMEESPECIAL, 0) FROM RDB$DATABASE"));
+  TConnectionParams vParams = vDb->Params();
+  vParams.UserName = "OPERADOR";  // no USAGE on the generator
+  TConnection vOperador;
+  vOperador.Open(vParams);
+  try {
+    TRegimeEspecialDao(vOperador).RetornaGenRegimeEspecial("01");
+    ADD_FAILURE() << "sem erro";
+  } catch (const EFirebirdError& E) {
+    EXPECT_NE(std::string(E.what()).find("USAGE"), std::string::npos) << E.what();
+  }
+  vOperador.Close();
+  EXPECT_EQ(TRegimeEspecialDao(*vConn).RetornaGenRegimeEspecial("01"), vAntes + 1);
+  if (vCriado) Executa("DROP GENERATOR GEN_REGIMEESPECIAL");
+}
+
+TEST_F(ReferenciaTest, FalhaAoApagarDizOperacaoEClasse) {
+  TConnection vFechada;
+  const struct {
+    const char* Classe;
+    std::function<void()> Operacao;
+  } vCasos[] = {
+      {"TEstadosDao", [&] { TEstadosDao(vFechada).FDeleta("SP"); }},
+      {"TCidadesDao", [&] { TCidadesDao(vFechada).FDeleta("1"); }},
+      {"TRegimeEspecialDao", [&] { TRegimeEspecialDao(vFechada).FDeleta(1); }},
+      {"TRegimeEspecialDao", [&] { TRegimeEspecialDao(vFechada).DeletaRegimeEmpresa("01"); }},
+      {"TCst_cfopDao", [&] { TCst_cfopDao(vFechada).FDeleta("000", "5102"); }},
+      {"TFiliaisDao", [&] { TFiliaisDao(vFechada).FDeleta("01"); }},
+  };
+  for (const auto& c : vCasos) {
+    const std::string vPrefixo =
+        std::string("Ocorreu um erro ao tentar apagar os dados da ") + c.Classe + ".\rMotivo: ";
+    const std::string vErro = test::Erro(c.Operacao);
+    EXPECT_EQ(vErro.rfind(vPrefixo, 0), 0u) << vErro;
+    EXPECT_GT(vErro.size(), vPrefixo.size()) << vErro;
+  }
 }
 
 TEST_F(ReferenciaTest, CfopDoCabecalhoAdmitidoParaOCst) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "db/Connection.h"
 #include "db/Query.h"
 #include "domain/DaoComum.h"
 #include "platform/Exceptions.h"
@@ -112,8 +113,56 @@ std::unique_ptr<TAberturacaixa> TAberturacaixaDao::RetornaValoresFechamento(
   return LePrimeira(vQuery, false);
 }
 
+namespace {
+
+// The insert and the check of the ID it returned form one unit: a refused
+// row must not stay written. Inside the caller's transaction a savepoint
+// undoes it; outside one, a transaction of its own commits only a good row.
+class TInsercaoVerificada {
+ public:
+  explicit TInsercaoVerificada(TConnection& pConexao)
+      : vConexao(pConexao), vPropria(!pConexao.InTransaction()) {
+    if (vPropria) {
+      vConexao.StartTransaction();
+    } else {
+      vConexao.Savepoint(kPontoInsercao);
+    }
+  }
+  ~TInsercaoVerificada() {
+    if (vConfirmada) return;
+    try {
+      if (vPropria) {
+        vConexao.Rollback();
+      } else {
+        vConexao.RollbackToSavepoint(kPontoInsercao);
+      }
+    } catch (...) {  // destructors never throw; the failure is already on its way
+    }
+  }
+  TInsercaoVerificada(const TInsercaoVerificada&) = delete;
+  TInsercaoVerificada& operator=(const TInsercaoVerificada&) = delete;
+
+  void Confirma() {
+    if (vPropria) {
+      vConexao.Commit();
+    } else {
+      vConexao.ReleaseSavepoint(kPontoInsercao);
+    }
+    vConfirmada = true;
+  }
+
+ private:
+  static constexpr const char* kPontoInsercao = "INSERE_ABERTURACAIXA";
+  TConnection& vConexao;
+  const bool vPropria;
+  bool vConfirmada = false;
+};
+
+}  // namespace
+
 bool TAberturacaixaDao::FInsere(TAberturacaixa& pAberturacaixa) const {
   try {
+    TInsercaoVerificada vInsercao(vConexao);
     TQuery vQuery(vConexao);
     vQuery.SetSQL(
         "INSERT INTO Aberturacaixa ( ABERTURACAIXA.ID, Aberturacaixa.Usuario, "
@@ -140,6 +189,8 @@ bool TAberturacaixaDao::FInsere(TAberturacaixa& pAberturacaixa) const {
     if (pAberturacaixa.ID() == 0) {
       throw Exception("Não foi possível retornar o ID da abertura de caixa.");
     }
+    vQuery.Close();
+    vInsercao.Confirma();
   } catch (const std::exception& E) {
     throw Exception(std::string("Ocorreu um erro ao tentar inserir os dados da ") + kClasse +
                     ".\rMotivo: " + E.what());
@@ -159,14 +210,19 @@ bool TAberturacaixaDao::FUpdate(const TAberturacaixa& pAberturacaixa) const {
       ":IdFechamentoCaixa WHERE USUARIO = :USUARIO AND DT_ABERTURA = :DT_ABERTURA AND HORA_AB = "
       ":HORA_AB AND AberturaECF = :AberturaECF",
       dao::TOperacao::Atualizar, kClasse, [&](TQuery& q) {
-        // A register still open keeps DT_FECHA NULL, which the open-register
-        // queries test; the day 0 would mark it closed on 30/12/1899.
+        // A register still open keeps DT_FECHA and HORA_FH NULL, which the
+        // open-register queries test (IS NULL); the day 0 or an empty time
+        // would mark it closed.
         if (a.Dt_fecha().Value == 0) {
           q.ParamByName("Dt_fecha").Clear();
         } else {
           Data(q, "Dt_fecha", a.Dt_fecha());
         }
-        q.ParamByName("Hora_fh").AsString(a.Hora_fh());
+        if (a.Hora_fh().empty()) {
+          q.ParamByName("Hora_fh").Clear();
+        } else {
+          q.ParamByName("Hora_fh").AsString(a.Hora_fh());
+        }
         q.ParamByName("Valorlib").AsFloat(a.Valorlib());
         q.ParamByName("Qliberou").AsString(a.Qliberou());
         q.ParamByName("Chavereceber").AsString(a.Chavereceber());
@@ -258,10 +314,9 @@ bool TAberturacaixaDao::RetornaCaixaAbertoPorCheckout(int pCodCheck) const {
     vQuery.ParamByName("IDCAIXA").AsInteger(pCodCheck);
     vQuery.Open();
     return Quantidade(vQuery, "QUANTIDADE") > 0;
-  } catch (const EDatabaseError& E) {
-    throw EDatabaseError(std::string(E.what()) + "\r" + E.ClassName());
   } catch (const std::exception& E) {
-    throw Exception(std::string(E.what()) + "\r" + ExceptionClassName(E));
+    // The same error (class and codes), its message extended.
+    RaiseWithMessage(E, std::string(E.what()) + "\r" + ExceptionClassName(E));
   }
 }
 

@@ -356,7 +356,9 @@ bool TFiliaisDao::EmpresaEstaComRegimeEspecialValido(const std::string& pCodempr
     const TDateTime vHoje = Date();
     return vRegime->PeriodoInicial() <= vHoje && vHoje <= vRegime->PeriodoFinal();
   } catch (const std::exception& E) {
-    throw Exception(std::string(E.what()) + "\r" + ExceptionClassName(E));
+    // The same error (class and codes: a lost connection stays one), its
+    // message extended.
+    RaiseWithMessage(E, std::string(E.what()) + "\r" + ExceptionClassName(E));
   }
 }
 

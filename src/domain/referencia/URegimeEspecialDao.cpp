@@ -19,15 +19,22 @@ const char* const kTipo1 =
 // Firebird's "generator ... is not defined" (isc_gennotdef).
 constexpr intptr_t kGeneratorInexistente = 335544463;
 
-// The old statement wrote the text into the SQL with "/" turned into ".";
-// the same dd/mm/yyyy and dd.mm.yyyy texts are accepted here as dates.
-TDateTime DataEmissao(const std::string& pTexto) {
-  TDateTime vData;
-  if (TryStrToDate(pTexto, vData) ||
-      TryStrToDate(StringReplace(pTexto, ".", "/", rfReplaceAll), vData)) {
-    return vData;
+// The old statement wrote the text into the SQL as a literal, with "/"
+// turned into "." (so always day first). The server reads that same text
+// here, as a bound value, by its own literal rules: whatever the literal
+// accepted (dd.mm.yyyy, yyyy-mm-dd, month names, ...) means the same day,
+// whatever the process's changeable settings say.
+TDateTime DataEmissao(TConnection& pConexao, const std::string& pTexto) {
+  const std::string vLiteral = StringReplace(pTexto, "/", ".", rfReplaceAll);
+  try {
+    TQuery vQuery(pConexao);
+    vQuery.SetSQL("SELECT CAST(CAST(:TEXTO AS VARCHAR(100)) AS DATE) FROM RDB$DATABASE");
+    vQuery.ParamByName("TEXTO").AsString(vLiteral);
+    vQuery.Open();
+    return vQuery.Fields(0).AsDateTime();
+  } catch (const EFirebirdError& E) {
+    throw EConvertError("Data de emissão inválida: \"" + pTexto + "\" (" + E.what() + ")");
   }
-  throw EConvertError("Data de emissão inválida: \"" + pTexto + "\"");
 }
 
 }  // namespace
@@ -76,7 +83,7 @@ std::unique_ptr<TRegimeEspecial> TRegimeEspecialDao::FRetornaCodEmpresa(
   TQuery vQuery(vConexao);
   vQuery.SetSQL(vSql);
   vQuery.ParamByName("CODEMPRESA").AsString(pCodEmpresa);
-  if (!vTexto.empty()) vQuery.ParamByName("DATAEMISSAO").AsDate(DataEmissao(vTexto));
+  if (!vTexto.empty()) vQuery.ParamByName("DATAEMISSAO").AsDate(DataEmissao(vConexao, vTexto));
   vQuery.Open();
   if (vQuery.Eof()) return nullptr;
   return Preenche(vQuery);

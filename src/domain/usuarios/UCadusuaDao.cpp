@@ -148,6 +148,15 @@ const TPropInfo& Propriedade(const std::string& pNome) {
   return *vProp;
 }
 
+// A permission column read into its property: NULL (usual in columns added
+// after the users existed) is the property's default; a Boolean property takes
+// any non-zero number as true.
+Variant ValorPermissao(const TField& pCampo, const TPropInfo& pProp) {
+  if (pCampo.IsNull()) return GetPropValue(TCadusua(), pProp, false);
+  const Variant vValor = ValorCampo(pCampo);
+  return pProp.IsBoolean() ? Variant(vValor.AsBoolean()) : vValor;
+}
+
 bool CaractereDeNome(char c, bool pPrimeiro) {
   const bool vLetra = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
   return vLetra || (!pPrimeiro && ((c >= '0' && c <= '9') || c == '$'));
@@ -381,7 +390,8 @@ std::unique_ptr<TColCadusua> TCadusuaDao::RetornaUsuariosPermissao(
   for (; !vQuery.Eof(); vQuery.Next()) {
     auto vUsuario = std::make_unique<TCadusua>();
     vUsuario->SetUsuario(vQuery.FieldByName("USUARIO").AsString());
-    SetPropValue(*vUsuario, Propriedade(pCampo), ValorCampo(vQuery.FieldByName(pCampo)));
+    const TPropInfo& vProp = Propriedade(pCampo);
+    SetPropValue(*vUsuario, vProp, ValorPermissao(vQuery.FieldByName(pCampo), vProp));
     vColecao->PAdiciona(std::move(vUsuario));
   }
   return vColecao;
@@ -393,7 +403,12 @@ bool TCadusuaDao::VerificaPermissao(const std::string& pUsuario, const std::stri
   vQuery.ParamByName("USUARIO").AsString(pUsuario);
   vQuery.Open();
   if (vQuery.Eof()) return false;
-  return ValorCampo(vQuery.Fields(0)).AsBoolean();
+  const TField& vCampo = vQuery.Fields(0);
+  if (vCampo.IsNull()) {
+    const TPropInfo* vProp = TCadusua::StaticClass().FindProperty(pCampo);
+    return vProp != nullptr && ValorPermissao(vCampo, *vProp).AsBoolean();
+  }
+  return ValorCampo(vCampo).AsBoolean();
 }
 
 bool TCadusuaDao::GravaPermissaoUsuarios(const std::string& pCampo,
