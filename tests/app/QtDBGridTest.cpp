@@ -13,6 +13,7 @@
 #include "app/QtDBGrid.h"
 #include "app/QtMarcadorDelegate.h"
 #include "app/QtRolagemGrade.h"
+#include "app/UClassFuncoesGrade.h"
 #include "platform/DataSet.h"
 #include "platform/Exceptions.h"
 #include "util/UClassFuncoes.h"
@@ -152,6 +153,36 @@ TEST_F(QtDBGridTest, PintorDoMarcadorDesenhaAImagemDaMarca) {
   EXPECT_EQ(vOutra.pixelColor(0, 0), QColor(Qt::white));
   EXPECT_EQ(vOutra.pixelColor(1, 1), QColor(Qt::blue));
   EXPECT_EQ(vOutra.pixelColor(9, 9), QColor(Qt::white));
+}
+
+// The routines answer to their own names too, for the chain's developers.
+TEST_F(QtDBGridTest, RotinasDaGradePelosSeusNomes) {
+  using FG = UClassFuncoes::TFuncoesGrade;
+  vView.setCurrentIndex(vGrade->Modelo().index(0, 0));
+  QWheelEvent vRoda(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  bool vTratada = false;
+  FG::PScrollDbGrid(*vView.viewport(), vRoda, vTratada);
+  EXPECT_TRUE(vTratada);
+  EXPECT_EQ(vView.currentIndex().row(), 1);
+  QEvent vOutroEvento(QEvent::Enter);
+  FG::PScrollDbGrid(*vView.viewport(), vOutroEvento, vTratada);
+  EXPECT_FALSE(vTratada);
+
+  QStandardItemModel vModelo(1, 1);
+  vModelo.setItem(0, 0, new QStandardItem("S"));
+  QImage vImagem(20, 20, QImage::Format_RGB32);
+  vImagem.fill(Qt::black);
+  QPainter vPainter(&vImagem);
+  QStyleOptionViewItem vOpcao;
+  vOpcao.rect = QRect(0, 0, 20, 10);
+  FG::DBGridImgMarcadorGenerico(vPainter, vOpcao, vModelo.index(0, 0),
+                                {Quadrado(Qt::red), Quadrado(Qt::green)});
+  FG::DesenhaNoGrid(vPainter, "marcador", QRect(0, 10, 20, 10), {Quadrado(Qt::blue)}, "MARCADOR",
+                    0);
+  vPainter.end();
+  EXPECT_EQ(vImagem.pixelColor(10, 1), QColor(Qt::green));
+  EXPECT_EQ(vImagem.pixelColor(1, 11), QColor(Qt::blue));
 }
 
 }  // namespace

@@ -3,15 +3,23 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
+#include <string>
+#include <thread>
 
 #include "platform/Paths.h"
 #include "platform/Resources.h"
@@ -290,6 +298,88 @@ TEST(ImpressoraPadraoDisponivel, SemImpressoraMostraOAvisoComOMotivo) {
             "Defina uma outra impressora como padrão e saia do sistema para \r"
             "validar a mudança.                                             ");
   EXPECT_NE(vCaixas->Boxes[1].Text.find("emissão/impressão da .      \r\r"), std::string::npos);
+}
+
+// A scheduler that only listens: it keeps the bytes of every request CUPS
+// sends and answers each with "404", so a test sees which printer was asked.
+class TAgendadorQueSoOuve {
+ public:
+  TAgendadorQueSoOuve() {
+    vSocket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in vEndereco{};
+    vEndereco.sin_family = AF_INET;
+    vEndereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t vTamanho = sizeof vEndereco;
+    if (::bind(vSocket, reinterpret_cast<sockaddr*>(&vEndereco), sizeof vEndereco) != 0 ||
+        ::listen(vSocket, 8) != 0 ||
+        ::getsockname(vSocket, reinterpret_cast<sockaddr*>(&vEndereco), &vTamanho) != 0) {
+      ADD_FAILURE() << "sem porta para o agendador falso";
+    }
+    vPorta = ntohs(vEndereco.sin_port);
+    vThread = std::thread([this] { Atende(); });
+  }
+  ~TAgendadorQueSoOuve() {
+    vFim = true;
+    vThread.join();
+    ::close(vSocket);
+  }
+  std::string Endereco() const { return "127.0.0.1:" + std::to_string(vPorta); }
+  std::string Recebido() {
+    std::lock_guard vTrava(vMutex);
+    return vRecebido;
+  }
+
+ private:
+  void Atende() {
+    while (!vFim) {
+      pollfd vEspera{vSocket, POLLIN, 0};
+      if (::poll(&vEspera, 1, 50) <= 0) continue;
+      const int vCliente = ::accept4(vSocket, nullptr, nullptr, SOCK_CLOEXEC);
+      if (vCliente < 0) continue;
+      std::string vPedido;
+      char vBloco[4096];
+      pollfd vLeitura{vCliente, POLLIN, 0};
+      while (::poll(&vLeitura, 1, 300) > 0) {
+        const ssize_t n = ::read(vCliente, vBloco, sizeof vBloco);
+        if (n <= 0) break;
+        vPedido.append(vBloco, static_cast<size_t>(n));
+        if (vPedido.find("100-continue") != std::string::npos &&
+            vPedido.find("HTTP/1.1 100") == std::string::npos) {
+          const std::string vContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+          (void)!::write(vCliente, vContinue.data(), vContinue.size());
+        }
+      }
+      const std::string vResposta =
+          "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+      (void)!::write(vCliente, vResposta.data(), vResposta.size());
+      ::close(vCliente);
+      std::lock_guard vTrava(vMutex);
+      vRecebido += vPedido;
+    }
+  }
+
+  int vSocket = -1;
+  int vPorta = 0;
+  std::atomic<bool> vFim{false};
+  std::mutex vMutex;
+  std::string vRecebido;
+  std::thread vThread;
+};
+
+TEST(ImpressoraPadraoDisponivel, PadraoDoProprioUsuarioEOPerguntado) {
+  TAgendadorQueSoOuve vAgendador;
+  const test::TTempDir vHome;
+  fs::create_directories(vHome.File(".cups"));
+  std::ofstream(vHome.File(".cups/lpoptions")) << "Default impressora-do-usuario\n";
+  const std::string vServidor = vAgendador.Endereco();
+  const test::TVariavel a("CUPS_SERVER", vServidor.c_str()), b("HOME", vHome.Path().c_str()),
+      c("PRINTER", nullptr), d("LPDEST", nullptr);
+  // A thread of its own: CUPS keeps its settings (server, home) per thread.
+  std::thread([] {
+    EXPECT_FALSE(TFuncoes::ImpressoraPadraoDisponivel(false, UClassFuncoes::tDirNFe));
+  }).join();
+  EXPECT_NE(vAgendador.Recebido().find("impressora-do-usuario"), std::string::npos)
+      << vAgendador.Recebido().size() << " bytes recebidos";
 }
 
 }  // namespace
