@@ -20,7 +20,8 @@ constexpr int MaximoLimitePorPar = 1000000;
 TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
     : vDiasLog(LeInteiro(pIni, "DIAS_LOG", 0, MaximoDiasLog, PadraoDiasLog)),
       vPassagensSeguidas(LeInteiro(pIni, "PASSAGENS_SEGUIDAS", 0, 1, PadraoPassagensSeguidas) != 0),
-      vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)) {}
+      vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)),
+      vCriarIndicesFila(LeInteiro(pIni, "CRIAR_INDICES_FILA", 0, 1, PadraoCriarIndicesFila) != 0) {}
 
 int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
                                      int pMaximo, int pPadrao) {

@@ -8,12 +8,14 @@ namespace quenarde {
 class TMemIniFile;
 
 // Settings of this program beyond the store database, in section [QUENARDE] of caminho.ini.
-// A missing (or empty) key gives the default, which is the original behaviour; a value that is
-// not valid gives the default too and leaves a warning in Avisos().
+// A missing (or empty) key gives the default; a value that is not valid gives the default too
+// and leaves a warning in Avisos().
 //
 //   DIAS_LOG=N            log files older than N days are deleted once a day (0: keep all)
 //   PASSAGENS_SEGUIDAS=0|1 1: a pass that took a full batch is followed at once by another
 //   LIMITE_POR_PAR=N      rows of one pair taken per pass (1 or more)
+//   CRIAR_INDICES_FILA=0|1 1: the indexes of FILAINTEGOFFLINE that keep the counts and the
+//                         passes from reading the whole table are created at start when missing
 //
 // Immutable after construction (const reads are thread-safe).
 class TConfiguracaoQuenarde {
@@ -21,6 +23,7 @@ class TConfiguracaoQuenarde {
   static constexpr int PadraoDiasLog = 0;
   static constexpr bool PadraoPassagensSeguidas = true;
   static constexpr int PadraoLimitePorPar = 50;
+  static constexpr bool PadraoCriarIndicesFila = true;
 
   explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
 
@@ -33,6 +36,7 @@ class TConfiguracaoQuenarde {
   int DiasLog() const { return vDiasLog; }
   bool PassagensSeguidas() const { return vPassagensSeguidas; }
   int LimitePorPar() const { return vLimitePorPar; }
+  bool CriarIndicesFila() const { return vCriarIndicesFila; }
   const std::vector<std::string>& Avisos() const { return vAvisos; }
 
  private:
@@ -42,6 +46,7 @@ class TConfiguracaoQuenarde {
   int vDiasLog;
   bool vPassagensSeguidas;
   int vLimitePorPar;
+  bool vCriarIndicesFila;
 };
 
 }  // namespace quenarde
