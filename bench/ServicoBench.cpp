@@ -187,7 +187,8 @@ double Piso(TConnection& pConexao, const std::vector<TLinha>& pCarga) {
 class TPrograma {
  public:
   TPrograma(const TInstalacao& pInstalacao, const std::vector<std::string>& pArgs) {
-    const std::string vExe = pInstalacao.Pasta() + "/quenarde_bench";
+    // A name of its own: the single-instance guard must not see another run's copy.
+    const std::string vExe = pInstalacao.Pasta() + "/quenarde_bench" + std::to_string(getpid());
     if (!fs::exists(vExe)) fs::copy_file(QUENARDE_BINARY_DIR "/src/quenarde", vExe);
     std::vector<std::string> vArgs{vExe};
     vArgs.insert(vArgs.end(), pArgs.begin(), pArgs.end());
