@@ -311,6 +311,9 @@ double MotorProcesso(int pLinhas, int pPares) {
   if (vPendentes != 0 || vArquivos != 0) {
     std::fprintf(stderr, "%d registros não integrados, %ld scripts restantes\n", vPendentes,
                  static_cast<long>(vArquivos));
+    std::ifstream vSaida(vInstalacao.Pasta() + "/saida.txt");
+    std::fprintf(stderr, "%s\n%s\n", std::string(std::istreambuf_iterator<char>(vSaida), {}).c_str(),
+                 LogDaInstalacao(vInstalacao).substr(0, 3000).c_str());
   }
   return vTaxa;
 }
