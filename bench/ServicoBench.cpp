@@ -312,7 +312,8 @@ double MotorProcesso(int pLinhas, int pPares) {
     std::fprintf(stderr, "%d registros não integrados, %ld scripts restantes\n", vPendentes,
                  static_cast<long>(vArquivos));
     std::ifstream vSaida(vInstalacao.Pasta() + "/saida.txt");
-    std::fprintf(stderr, "%s\n%s\n", std::string(std::istreambuf_iterator<char>(vSaida), {}).c_str(),
+    std::fprintf(stderr, "%s\n%s\n",
+                 std::string(std::istreambuf_iterator<char>(vSaida), {}).c_str(),
                  LogDaInstalacao(vInstalacao).substr(0, 3000).c_str());
   }
   return vTaxa;
