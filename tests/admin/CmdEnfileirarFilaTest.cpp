@@ -115,7 +115,8 @@ TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
             "  ID " +
                 std::to_string(vFalhou) +
                 " 01/CX1 CLIENTE: Script em branco.\n"
-                "Última integração: nenhuma\n");
+                "Última integração: nenhuma\n"
+                "Índices ausentes (quenarde-admin indices --criar): IX_FILAINTEGOFFLINE_EXECUCAO\n");
 }
 
 // Producer to database: what enfileirar writes reaches the column exactly, accents included.
