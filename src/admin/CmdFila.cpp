@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "admin/Command.h"
+#include "admin/IndicesFila.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "platform/DateTime.h"
@@ -47,6 +48,7 @@ struct TEstadoFila {
   std::vector<TPar> Pares;
   std::vector<TFalha> Falhas;  // in ID order
   std::optional<TDateTime> UltimaIntegracao;
+  std::vector<std::string> IndicesAusentes;  // recommended, without an equivalent
 };
 
 bool LeNaoNegativo(const std::string& pTexto, long long& pValor) {
@@ -167,6 +169,11 @@ TEstadoFila LeEstado(TConnection& pConexao) {
   LePares(pConexao, vEstado);
   LeFalhas(pConexao, vEstado);
   LeUltimaIntegracao(pConexao, vEstado);
+  const std::vector<TIndiceTabela> vIndices = LeIndicesFila(pConexao);
+  for (const TIndiceRecomendado& vIndice : IndicesRecomendados()) {
+    if (IndiceEquivalente(vIndice, vIndices).empty())
+      vEstado.IndicesAusentes.push_back(vIndice.Nome);
+  }
   return vEstado;
 }
 
@@ -205,6 +212,7 @@ void MostraJson(const TEstadoFila& pEstado) {
                                                ? nlohmann::ordered_json(*vPar.MaisAntigoSegundos)
                                                : nlohmann::ordered_json(nullptr)}});
   }
+  vSaida["indices_ausentes"] = pEstado.IndicesAusentes;
   std::cout << vSaida.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
             << "\n";
 }
@@ -231,6 +239,11 @@ void MostraTexto(const TEstadoFila& pEstado) {
   }
   std::cout << "Última integração: "
             << (pEstado.UltimaIntegracao ? Iso8601(*pEstado.UltimaIntegracao) : "nenhuma") << "\n";
+  if (!pEstado.IndicesAusentes.empty()) {
+    std::cout << "Índices ausentes (quenarde-admin indices --criar):";
+    for (const std::string& vNome : pEstado.IndicesAusentes) std::cout << " " << vNome;
+    std::cout << "\n";
+  }
 }
 
 bool HaPendenteAntigo(const TEstadoFila& pEstado, long long pMinutos) {

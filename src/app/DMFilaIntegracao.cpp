@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "db/Connection.h"
+#include "engine/IndicesFila.h"
 #include "engine/ThreadFila.h"
 #include "infra/ConfiguracaoQuenarde.h"
 #include "infra/Util.LogArquivo.h"
@@ -49,7 +50,8 @@ TDMFilaIntegracao& TDMFilaIntegracao::getFilaIntegracao() {
 
 TDMFilaIntegracao::TDMFilaIntegracao()
     : vPassagensSeguidas(TConfiguracaoQuenarde::get().PassagensSeguidas()),
-      vLimitePorPar(TConfiguracaoQuenarde::get().LimitePorPar()) {
+      vLimitePorPar(TConfiguracaoQuenarde::get().LimitePorPar()),
+      vCriarIndices(TConfiguracaoQuenarde::get().CriarIndicesFila()) {
   DataModuleCreate();
 }
 
@@ -114,6 +116,7 @@ void TDMFilaIntegracao::VerificaFila() {
     {
       TConnection vConexao;
       AbreConexao(vConexao);
+      VerificaIndices(vConexao);
       vQuantidade = ContaPendencias(vConexao);
     }
     if (vQuantidade <= 0) return;
@@ -128,6 +131,14 @@ void TDMFilaIntegracao::VerificaFila() {
   } catch (const std::exception& E) {
     LogArquivo().Erro(this, std::string("Falha ao processar pendências: ") + E.what());
   }
+}
+
+// Once per process, before the first count: without its index the count reads the whole table
+// every tick, and the queue table only grows.
+void TDMFilaIntegracao::VerificaIndices(TConnection& pConexao) {
+  if (vIndicesVerificados) return;
+  GaranteIndicesFila(pConexao, vCriarIndices);
+  vIndicesVerificados = true;
 }
 
 int TDMFilaIntegracao::ContaPendencias(TConnection& pConexao) {

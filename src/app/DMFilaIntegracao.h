@@ -55,6 +55,7 @@ class TDMFilaIntegracao {
  private:
   void DataModuleCreate();
   void VerificaFila();
+  void VerificaIndices(TConnection& pConexao);
   int ContaPendencias(TConnection& pConexao);
   void ThreadTerminada(TThreadFila* pThread);
   std::unique_ptr<TThreadFila> CriaThread();
@@ -64,6 +65,8 @@ class TDMFilaIntegracao {
   TFabrica vFabrica;
   bool vPassagensSeguidas;
   int vLimitePorPar;
+  bool vCriarIndices;
+  bool vIndicesVerificados = false;
   TConexaoFila vConexaoFila;
 };
 

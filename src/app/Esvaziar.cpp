@@ -8,6 +8,7 @@
 
 #include "db/Connection.h"
 #include "engine/ConexaoFila.h"
+#include "engine/IndicesFila.h"
 #include "engine/ThreadFila.h"
 #include "infra/ConfiguracaoQuenarde.h"
 #include "queue/RotinasComunsOffline.h"
@@ -110,6 +111,13 @@ int FilaParada(std::ostream& pErro, int pPassagem) {
 int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
   try {
     const TConfiguracaoQuenarde& vConfiguracao = TConfiguracaoQuenarde::get();
+    {
+      // On an attachment of its own: the worker's keeps prepared statements, which DDL must not
+      // meet.
+      TConnection vIndices;
+      AbreConexao(vIndices);
+      GaranteIndicesFila(vIndices, vConfiguracao.CriarIndicesFila());
+    }
     TConexaoFila vConexao;
     TProgressoEsvaziar vProgresso(pErro, pProgresso);
     for (int vPassagem = 1;; ++vPassagem) {

@@ -181,6 +181,8 @@ void TConnection::SetStatementCache(int MaxStatements) {
                          vState->Status);
 }
 
+void TConnection::SetLockTimeout(int Seconds) { vState->LockTimeout = Seconds > 0 ? Seconds : 0; }
+
 int TConnection::ExecuteDirect(const std::string& Sql) {
   RequireConnected("ExecuteDirect");
   TStatus& vStatus = vState->Status;

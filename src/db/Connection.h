@@ -78,6 +78,9 @@ class TConnection {
   // default, frees them at once. Only for connections that run no DDL: a kept
   // statement holds the metadata of its tables ("object in use").
   void SetStatementCache(int MaxStatements);
+  // Transactions started from now on wait at most Seconds for a lock held by another one
+  // (then fail with a lock conflict); 0, the default, waits as long as it takes.
+  void SetLockTimeout(int Seconds);
 
   // Runs one statement without parameters (DDL, PSQL bodies, DML); the text is
   // sent as is. Returns the affected-row count (0 for DDL).

@@ -149,10 +149,17 @@ std::string ToConnectionSql(const TConnectionState& State, const std::string& Sq
 }
 
 TRef<Firebird::ITransaction> StartFbTransaction(TConnectionState& State) {
-  static constexpr unsigned char kTpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
-                                           isc_tpb_rec_version, isc_tpb_wait};
-  TRef<Firebird::ITransaction> vTransaction(
-      State.Attachment->startTransaction(State.Status(), sizeof(kTpb), kTpb));
+  std::vector<unsigned char> vTpb = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                                     isc_tpb_rec_version, isc_tpb_wait};
+  if (State.LockTimeout > 0) {
+    const auto vSegundos = static_cast<unsigned>(State.LockTimeout);
+    vTpb.insert(vTpb.end(), {isc_tpb_lock_timeout, 4, static_cast<unsigned char>(vSegundos),
+                             static_cast<unsigned char>(vSegundos >> 8),
+                             static_cast<unsigned char>(vSegundos >> 16),
+                             static_cast<unsigned char>(vSegundos >> 24)});
+  }
+  TRef<Firebird::ITransaction> vTransaction(State.Attachment->startTransaction(
+      State.Status(), static_cast<unsigned>(vTpb.size()), vTpb.data()));
   State.Status.Check();
   return vTransaction;
 }

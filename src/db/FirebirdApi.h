@@ -127,6 +127,7 @@ struct TConnectionState {
   TConnectionParams Params;
   unsigned CharSet = 0;
   bool Win1252 = true;  // text is converted to/from Windows-1252
+  int LockTimeout = 0;  // seconds a transaction waits for a lock; 0: as long as it takes
 };
 
 // Statement text in the connection's character set: literals such as
@@ -134,7 +135,8 @@ struct TConnectionState {
 // EDatabaseError naming the character when the code page cannot hold it.
 std::string ToConnectionSql(const TConnectionState& State, const std::string& Sql);
 
-// The transaction parameter block: read committed, record version, wait.
+// The transaction parameter block: read committed, record version, wait (for at most
+// State.LockTimeout seconds when it is set).
 // Never empty (an empty one means SNAPSHOT).
 TRef<Firebird::ITransaction> StartFbTransaction(TConnectionState& State);
 

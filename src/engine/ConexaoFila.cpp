@@ -29,6 +29,7 @@ TConnection& TConexaoFila::Abre() {
 void TConexaoFila::Descarta() noexcept {
   vTemPares = false;
   vLeituras.clear();
+  vInicios.clear();
   if (!vConexao) return;
   vConexao->Close();
   vConexao.reset();
@@ -57,6 +58,20 @@ void TConexaoFila::GuardaPares(const std::vector<TParFila>& pPares, bool pLoteCh
 namespace {
 std::string ChavePar(const TParFila& pPar) { return pPar.Filial + "|" + pPar.Maquina; }
 }  // namespace
+
+int TConexaoFila::InicioPendentes(const TParFila& pPar) const {
+  if (!Pares()) return 0;
+  const auto vItem = vInicios.find(ChavePar(pPar));
+  return vItem == vInicios.end() ? 0 : vItem->second;
+}
+
+void TConexaoFila::GuardaInicioPendentes(const TParFila& pPar, int pId) {
+  if (pId > 0) {
+    vInicios[ChavePar(pPar)] = pId;
+  } else {
+    vInicios.erase(ChavePar(pPar));
+  }
+}
 
 void TConexaoFila::GuardaLeitura(const TParFila& pPar,
                                  std::unique_ptr<TLeituraAntecipada> pLeitura) {

@@ -50,6 +50,13 @@ class TConexaoFila {
   const std::vector<TParFila>* Pares() const;
   void GuardaPares(const std::vector<TParFila>& pPares, bool pLoteCheio);
 
+  // Where a pair's pending rows start while a backlog drains: the first ID of the pair's last full
+  // batch, so that the next look-up starts there instead of walking every finished row before
+  // it. Known only while the pair list is kept (Pares): a row that a producer commits late with a
+  // lower ID is taken once the backlog ends, or within IntervaloExpurgo. 0: from the start.
+  int InicioPendentes(const TParFila& pPar) const;
+  void GuardaInicioPendentes(const TParFila& pPar, int pId);
+
   // The scripts of a pair's next batch, read while the pair's current batch runs and commits;
   // the next pass takes them for that pair (nullptr when there are none).
   void GuardaLeitura(const TParFila& pPar, std::unique_ptr<TLeituraAntecipada> pLeitura);
@@ -63,6 +70,7 @@ class TConexaoFila {
  private:
   std::unique_ptr<TExclusaoScripts> vExclusao;
   std::map<std::string, std::unique_ptr<TLeituraAntecipada>> vLeituras;  // by "branch|machine"
+  std::map<std::string, int> vInicios;                                   // by "branch|machine"
   std::unique_ptr<TConnection> vConexao;
   std::chrono::steady_clock::time_point vUltimoExpurgo{};
   std::vector<TParFila> vPares;

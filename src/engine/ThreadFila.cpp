@@ -152,6 +152,10 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
     GravaSincronizacao(pPar.Filial, pPar.Maquina);
   }
   ConfirmaTransacao();
+  if (vMantida) {
+    const bool vCheio = vQuantidade >= vLimitePorPar;
+    vMantida->GuardaInicioPendentes(pPar, vCheio ? vPendencias->Retorna(0)->Id() : 0);
+  }
   ExcluiArquivosConcluidos();
   vPendencias.reset();
 }
@@ -274,11 +278,20 @@ void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
 }
 
 int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std::string& pMaquina) {
+  // While a backlog drains, from where the pair's pending rows start: with a key on ID the walk
+  // in ID order begins there instead of at the table's first finished row.
+  const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
+  const std::string vDesde = vInicio > 0 ? " AND ID >= " + IntToStr(vInicio) : "";
   const std::string vCondicao = "CODEMPRESA = " + QuotedStr(pFilial) + " AND " +
                                 " MAQUINA = " + QuotedStr(pMaquina) + " AND " + " STATUS = 0" +
-                                " ORDER BY ID ";
+                                vDesde + " ORDER BY ID ";
   TFilaintegofflineDAO vDAO(*vConexao);
   vPendencias = vDAO.RetornaLista(vLimitePorPar, vCondicao);
+  // Nothing from there on: rows committed late below it are looked for now, not after the drain.
+  if (!vPendencias && vInicio > 0) {
+    vMantida->GuardaInicioPendentes({pFilial, pMaquina}, 0);
+    return RetornaPendencias(pFilial, pMaquina);
+  }
   return vPendencias ? vPendencias->Count() : 0;
 }
 

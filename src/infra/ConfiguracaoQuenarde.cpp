@@ -23,7 +23,8 @@ TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
       vPassagensSeguidas(LeInteiro(pIni, "PASSAGENS_SEGUIDAS", 0, 1, PadraoPassagensSeguidas) != 0),
       vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)),
       vLimiteScriptKB(
-          LeInteiro(pIni, "LIMITE_SCRIPT_KB", 1, MaximoLimiteScriptKB, PadraoLimiteScriptKB)) {}
+          LeInteiro(pIni, "LIMITE_SCRIPT_KB", 1, MaximoLimiteScriptKB, PadraoLimiteScriptKB)),
+      vCriarIndicesFila(LeInteiro(pIni, "CRIAR_INDICES_FILA", 0, 1, PadraoCriarIndicesFila) != 0) {}
 
 int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
                                      int pMaximo, int pPadrao) {

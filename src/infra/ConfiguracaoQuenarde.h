@@ -9,13 +9,15 @@ namespace quenarde {
 class TMemIniFile;
 
 // Settings of this program beyond the store database, in section [QUENARDE] of caminho.ini.
-// A missing (or empty) key gives the default, which is the original behaviour; a value that is
-// not valid gives the default too and leaves a warning in Avisos().
+// A missing (or empty) key gives the default; a value that is not valid gives the default too
+// and leaves a warning in Avisos().
 //
 //   DIAS_LOG=N            log files older than N days are deleted once a day (0: keep all)
 //   PASSAGENS_SEGUIDAS=0|1 1: a pass that took a full batch is followed at once by another
 //   LIMITE_POR_PAR=N      rows of one pair taken per pass (1 or more)
 //   LIMITE_SCRIPT_KB=N    a script file larger than N KiB fails its row unread
+//   CRIAR_INDICES_FILA=0|1 1: the indexes of FILAINTEGOFFLINE that keep the counts and the
+//                         passes from reading the whole table are created at start when missing
 //
 // Immutable after construction (const reads are thread-safe).
 class TConfiguracaoQuenarde {
@@ -24,6 +26,7 @@ class TConfiguracaoQuenarde {
   static constexpr bool PadraoPassagensSeguidas = true;
   static constexpr int PadraoLimitePorPar = 50;
   static constexpr int PadraoLimiteScriptKB = 4096;
+  static constexpr bool PadraoCriarIndicesFila = true;
 
   explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
 
@@ -37,6 +40,7 @@ class TConfiguracaoQuenarde {
   bool PassagensSeguidas() const { return vPassagensSeguidas; }
   int LimitePorPar() const { return vLimitePorPar; }
   std::uintmax_t LimiteScriptBytes() const { return std::uintmax_t{1024} * vLimiteScriptKB; }
+  bool CriarIndicesFila() const { return vCriarIndicesFila; }
   const std::vector<std::string>& Avisos() const { return vAvisos; }
 
  private:
@@ -47,6 +51,7 @@ class TConfiguracaoQuenarde {
   bool vPassagensSeguidas;
   int vLimitePorPar;
   int vLimiteScriptKB;
+  bool vCriarIndicesFila;
 };
 
 }  // namespace quenarde

@@ -108,20 +108,22 @@ TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
   // The age of the oldest pending row depends on the clock: seconds, a few at most.
   const std::string vSaida =
       std::regex_replace(vFila.Saida, std::regex(R"(\(mais antigo: [0-9] s\))"), "(mais antigo)");
-  EXPECT_EQ(vSaida,
-            "Status:\n"
-            "  0 pendente: 2\n"
-            "  1 integrado: 0\n"
-            "  2 sincronizado: 0\n"
-            "  3 falhou: 1\n"
-            "Pendentes por filial/máquina:\n"
-            "  01/CX1: 1 (mais antigo)\n"
-            "  02/CX9: 1 (mais antigo) (fora de IGFMAQUINA: nunca processado)\n"
-            "Falhas:\n"
-            "  ID " +
-                std::to_string(vFalhou) +
-                " 01/CX1 CLIENTE: Script em branco.\n"
-                "Última integração: nenhuma\n");
+  EXPECT_EQ(
+      vSaida,
+      "Status:\n"
+      "  0 pendente: 2\n"
+      "  1 integrado: 0\n"
+      "  2 sincronizado: 0\n"
+      "  3 falhou: 1\n"
+      "Pendentes por filial/máquina:\n"
+      "  01/CX1: 1 (mais antigo)\n"
+      "  02/CX9: 1 (mais antigo) (fora de IGFMAQUINA: nunca processado)\n"
+      "Falhas:\n"
+      "  ID " +
+          std::to_string(vFalhou) +
+          " 01/CX1 CLIENTE: Script em branco.\n"
+          "Última integração: nenhuma\n"
+          "Índices ausentes (quenarde-admin indices --criar): IX_FILAINTEGOFFLINE_EXECUCAO\n");
 }
 
 // Producer to database: what enfileirar writes reaches the column exactly, accents included.

@@ -63,7 +63,7 @@ TEST_F(CmdFilaTest, JsonMostraParesIdadesEUltimosEventos) {
   std::vector<std::string> vChaves;
   for (const auto& [vChave, vValor] : j.items()) vChaves.push_back(vChave);
   EXPECT_EQ(vChaves, (std::vector<std::string>{"pendentes", "falhas", "ultima_integracao",
-                                               "ultima_falha", "pares"}));
+                                               "ultima_falha", "pares", "indices_ausentes"}));
   EXPECT_EQ(j["pendentes"], 3);
   EXPECT_EQ(j["falhas"], 2);
   EXPECT_EQ(j["ultima_integracao"], "2026-12-02T08:00:05");
@@ -87,8 +87,23 @@ TEST_F(CmdFilaTest, FilaVaziaDaNulos) {
   const TResultado r = Fila({"--json"});
   ASSERT_EQ(r.Codigo, 0) << r.Erro;
   EXPECT_EQ(r.Saida, R"({"pendentes":0,"falhas":0,"ultima_integracao":null,"ultima_falha":null,)"
-                     R"("pares":[]})"
+                     R"("pares":[],"indices_ausentes":["IX_FILAINTEGOFFLINE_EXECUCAO"]})"
                      "\n");
+}
+
+// Without the queue table's indexes every count reads the whole table: monitoring sees it.
+TEST_F(CmdFilaTest, IndicesAusentesListados) {
+  vBanco.Execute("DROP INDEX IX_FILA_PAR");
+  vBanco.Execute("CREATE INDEX IX_FILAINTEGOFFLINE_EXECUCAO ON FILAINTEGOFFLINE (DATA_EXECUCAO)");
+  const TResultado r = Fila({"--json"});
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(nlohmann::ordered_json::parse(r.Saida)["indices_ausentes"],
+            nlohmann::ordered_json::parse(R"(["IX_FILAINTEGOFFLINE_PAR"])"));
+  const TResultado vTexto = Fila({});
+  EXPECT_NE(vTexto.Saida.find("Índices ausentes (quenarde-admin indices --criar): "
+                              "IX_FILAINTEGOFFLINE_PAR\n"),
+            std::string::npos)
+      << vTexto.Saida;
 }
 
 TEST_F(CmdFilaTest, FalhaSemIntegErroNaoTemData) {

@@ -31,6 +31,17 @@ TEST_F(DMFilaIntegracaoTest, SemPendenciasSoVerificaENaoIniciaThread) {
   EXPECT_EQ(Ocorrencias("Pendências encontradas."), 0);
 }
 
+// The fixture lacks the index on DATA_EXECUCAO: the first tick creates it, later ones look no more.
+TEST_F(DMFilaIntegracaoTest, PrimeiroTiqueCriaOIndiceQueFaltaUmaVez) {
+  vFila.tmrFilaTimer();
+  vFila.tmrFilaTimer();
+  EXPECT_EQ(Ocorrencias("Criando o índice IX_FILAINTEGOFFLINE_EXECUCAO"), 1);
+  EXPECT_EQ(Ocorrencias("Criando o índice "), 1);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$INDEX_NAME = "
+                    "'IX_FILAINTEGOFFLINE_EXECUCAO'"),
+            1);
+}
+
 TEST_F(DMFilaIntegracaoTest, PendenciasIniciamUmaThreadDeCadaVez) {
   Par("01", "CX1");
   Executa("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'a')");

@@ -163,5 +163,24 @@ TEST(ConfiguracaoQuenardeTest, ValoresPadraoEValoresRuins) {
             "usando o padrão 0.");
 }
 
+TEST(ConfiguracaoQuenardeTest, CriarIndicesFila) {
+  const struct {
+    std::string Ini;
+    bool Criar;
+    std::size_t Avisos;
+  } vCasos[] = {
+      {"", true, 0},
+      {"[QUENARDE]\nCRIAR_INDICES_FILA=0\n", false, 0},
+      {"[QUENARDE]\nCRIAR_INDICES_FILA=1\n", true, 0},
+      {"[QUENARDE]\nCRIAR_INDICES_FILA=nao\n", true, 1},
+  };
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Ini);
+    const TConfiguracaoQuenarde vConfig(TMemIniFile::FromText(vCaso.Ini));
+    EXPECT_EQ(vConfig.CriarIndicesFila(), vCaso.Criar);
+    EXPECT_EQ(vConfig.Avisos().size(), vCaso.Avisos);
+  }
+}
+
 }  // namespace
 }  // namespace quenarde

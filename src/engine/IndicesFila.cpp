@@ -1,11 +1,14 @@
-#include "admin/IndicesFila.h"
+#include "engine/IndicesFila.h"
 
 #include <algorithm>
+#include <chrono>
+#include <exception>
 
 #include "db/Connection.h"
 #include "db/Query.h"
+#include "infra/Util.LogArquivo.h"
 
-namespace quenarde::admin {
+namespace quenarde {
 
 const std::vector<TConsultaFila>& ConsultasDaFila() {
   static const std::vector<TConsultaFila> vConsultas = {
@@ -81,4 +84,70 @@ std::string SqlCriaIndice(const TIndiceRecomendado& pRecomendado) {
          ListaColunas(pRecomendado.Colunas) + ")";
 }
 
-}  // namespace quenarde::admin
+namespace {
+
+constexpr const char* FonteIndices = "IndicesFila";
+// A producer's open transaction on the queue table holds the creation back (and the producers'
+// next writes wait behind it): a start waits this long per index, then goes on without it.
+constexpr int EsperaPorBloqueio = 10;
+
+class TEsperaLimitada {
+ public:
+  explicit TEsperaLimitada(TConnection& pConexao) : vConexao(pConexao) {
+    vConexao.SetLockTimeout(EsperaPorBloqueio);
+  }
+  ~TEsperaLimitada() { vConexao.SetLockTimeout(0); }
+  TEsperaLimitada(const TEsperaLimitada&) = delete;
+  TEsperaLimitada& operator=(const TEsperaLimitada&) = delete;
+
+ private:
+  TConnection& vConexao;
+};
+
+// An index built now on a table of a million rows takes seconds: said before and after.
+bool CriaIndice(TConnection& pConexao, const TIndiceRecomendado& pIndice) {
+  const std::string vDescricao =
+      pIndice.Nome + " em FILAINTEGOFFLINE (" + ListaColunas(pIndice.Colunas) + ")";
+  LogArquivo().Info(FonteIndices, "Criando o índice " + vDescricao + ".");
+  const auto vInicio = std::chrono::steady_clock::now();
+  try {
+    const TEsperaLimitada vEspera(pConexao);
+    pConexao.ExecuteDirect(SqlCriaIndice(pIndice));
+  } catch (const std::exception& E) {
+    LogArquivo().Alerta(FonteIndices,
+                        "Não foi possível criar o índice " + vDescricao + ": " + E.what());
+    return false;
+  }
+  const auto vMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - vInicio);
+  LogArquivo().Info(FonteIndices,
+                    "Índice " + vDescricao + " criado em " + std::to_string(vMs.count()) + " ms.");
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> GaranteIndicesFila(TConnection& pConexao, bool pCriar) {
+  std::vector<TIndiceTabela> vExistentes;
+  try {
+    vExistentes = LeIndicesFila(pConexao);
+  } catch (const std::exception& E) {
+    LogArquivo().Alerta(
+        FonteIndices,
+        std::string("Não foi possível ler os índices de FILAINTEGOFFLINE: ") + E.what());
+    return {};
+  }
+  std::vector<std::string> vFaltando;
+  for (const TIndiceRecomendado& vIndice : IndicesRecomendados()) {
+    if (!IndiceEquivalente(vIndice, vExistentes).empty()) continue;
+    if (pCriar && CriaIndice(pConexao, vIndice)) continue;
+    vFaltando.push_back(vIndice.Nome);
+    LogArquivo().Alerta(FonteIndices, "FILAINTEGOFFLINE sem o índice " + vIndice.Nome + " (" +
+                                          ListaColunas(vIndice.Colunas) +
+                                          "): as contagens e as passagens leem a tabela inteira. "
+                                          "Para criá-lo: quenarde-admin indices --criar.");
+  }
+  return vFaltando;
+}
+
+}  // namespace quenarde

@@ -1,0 +1,488 @@
+// The program as a store runs it, as a whole process, against the floor of the same work.
+// Usage:
+//   ServicoBench esvaziar [ROWS [RODADAS [servidor]]]   (default 20000 rows, 3 rounds, embedded)
+//   ServicoBench ocioso [FINISHED [SECONDS]]            (default 1000000 rows, 60 s)
+//   ServicoBench memoria [ROWS [SECONDS]]               (default 100000 rows, 600 s)
+//
+// "esvaziar": a backlog of producer-shaped rows (inserts of PRODUTO with 7 parameters of several
+// types, one of them a "D" date-time, and updates of the rows inserted before) queued by a
+// producer in commits of 10 rows, over 1 and over 4 pairs, on a database whose queue table has
+// its primary key only; then "quenarde --esvaziar" timed from start to exit (attach, indexes,
+// drain, purge, scripts deleted). The floor: the same business statements plus the status update
+// by primary key, each prepared once, 50 rows per commit, on a database queued the same way.
+// Engine and floor alternate; the median and the range of the ratio are shown.
+//
+// "ocioso": FINISHED integrated rows in FILAINTEGOFFLINE (primary key only), one pair, nothing
+// pending; "quenarde --sem-janela" started, and its CPU time measured over SECONDS once its first
+// scheduler tick is logged (the start-up, index creation included, is shown apart). Once with
+// CRIAR_INDICES_FILA=0, once with the default. Then 2000 rows of that pair queued behind the
+// finished ones and drained by "quenarde --esvaziar", against the floor on the same table.
+//
+// "memoria": ROWS rows over 4 pairs queued, then "quenarde --sem-janela" drains them and stays
+// idle; its resident memory sampled every second until SECONDS have passed.
+//
+// The databases have forced writes on unless QUENARDE_TEST_FORCED_WRITES=0.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "infra/Util.LogArquivo.h"
+#include "platform/DateTime.h"
+#include "platform/Format.h"
+#include "support/Instalacao.h"
+#include "support/TempDatabase.h"
+
+extern char** environ;
+
+using namespace quenarde;
+using namespace quenarde::test;
+
+namespace {
+
+using TRelogio = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+double Segundos(TRelogio::time_point pDesde) {
+  return std::chrono::duration<double>(TRelogio::now() - pDesde).count();
+}
+
+struct TLinha {
+  int Id = 0;
+  std::string Filial, Maquina, SQL;
+  std::vector<TEntrada> Entradas;
+};
+
+const char* const InsereProduto =
+    "INSERT INTO PRODUTO (CODIGO, DESCRICAO, PRECO, ESTOQUE, SALDO, CADASTRO, ALTERACAO) VALUES "
+    "(:CODIGO, :DESCRICAO, :PRECO, :ESTOQUE, :SALDO, :CADASTRO, :ALTERACAO)";
+const char* const AtualizaProduto =
+    "UPDATE PRODUTO SET PRECO = :PRECO, ESTOQUE = :ESTOQUE, ALTERACAO = :ALTERACAO WHERE CODIGO = "
+    ":CODIGO";
+
+// Half inserts, half updates of the rows inserted before, spread over the pairs; codes from
+// pPrimeiro on, so that a second backlog on the same database inserts new products.
+std::vector<TLinha> MontaCarga(int pLinhas, int pPares, int pPrimeiro = 1) {
+  std::vector<TLinha> vCarga;
+  for (int i = 0; i < pLinhas; ++i) {
+    const int vPar = i % pPares;
+    TLinha vLinha{0, "0" + std::to_string(vPar + 1), "CX" + std::to_string(vPar + 1), "", {}};
+    const std::string vCodigo = std::to_string(pPrimeiro + i / 2);
+    if (i % 2 == 0) {
+      vLinha.SQL = InsereProduto;
+      vLinha.Entradas = {{"CODIGO", "I", vCodigo},
+                         {"DESCRICAO", "S", "Produto ção " + vCodigo},
+                         {"PRECO", "F", "10,5"},
+                         {"ESTOQUE", "F", "3,25"},
+                         {"SALDO", "I", "7"},
+                         {"CADASTRO", "S", "2024-03-05"},
+                         {"ALTERACAO", "D", "05/03/2024 10:00:00"}};
+    } else {
+      vLinha.SQL = AtualizaProduto;
+      vLinha.Entradas = {{"PRECO", "F", "11,25"},
+                         {"ESTOQUE", "F", "2"},
+                         {"ALTERACAO", "D", "06/03/2024 11:30:00"},
+                         {"CODIGO", "I", vCodigo}};
+    }
+    vCarga.push_back(std::move(vLinha));
+  }
+  return vCarga;
+}
+
+// As a producer writes them: the row with its script text, then the file, 10 rows per commit.
+void Enfileira(TConnection& pConexao, TInstalacao& pInstalacao, std::vector<TLinha>& pCarga) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(
+      "INSERT INTO FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA, "
+      "SCRIPT, DATA_INCLUSAO) VALUES (:O, :F, :M, 'I', 0, 'PRODUTO', :S, CURRENT_TIMESTAMP) "
+      "RETURNING ID");
+  for (std::size_t i = 0; i < pCarga.size(); ++i) {
+    if (i % 10 == 0) pConexao.StartTransaction();
+    TLinha& vLinha = pCarga[i];
+    vQry.ParamByName("O").AsInteger(static_cast<int>(i) + 1);
+    vQry.ParamByName("F").AsString(vLinha.Filial);
+    vQry.ParamByName("M").AsString(vLinha.Maquina);
+    vQry.ParamByName("S").AsString(vLinha.SQL);
+    vQry.Open();
+    vLinha.Id = vQry.FieldByName("ID").AsInteger();
+    vQry.Close();
+    pInstalacao.GravaScript(vLinha.Id, MontaScript(vLinha.SQL, vLinha.Entradas));
+    if (i % 10 == 9 || i + 1 == pCarga.size()) pConexao.Commit();
+  }
+}
+
+void Pares(TConnection& pConexao, int pPares) {
+  for (int p = 1; p <= pPares; ++p) {
+    pConexao.ExecuteDirect("INSERT INTO IGFMAQUINA VALUES ('0" + std::to_string(p) + "', 'CX" +
+                           std::to_string(p) + "')");
+  }
+}
+
+// The queue table with its primary key only, as a store's has it.
+void SoChavePrimaria(TConnection& pConexao) {
+  pConexao.ExecuteDirect("DROP INDEX IX_FILA_PAR");
+  pConexao.ExecuteDirect("DROP INDEX IX_FILA_STATUS");
+}
+
+int Inteiro(TConnection& pConexao, const std::string& pSQL) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(pSQL);
+  vQry.Open();
+  return vQry.Fields(0).AsInteger();
+}
+
+// The same statements and status updates, each prepared once, 50 rows per commit.
+double Piso(TConnection& pConexao, const std::vector<TLinha>& pCarga) {
+  TQuery vInsere(pConexao), vAtualiza(pConexao), vStatus(pConexao);
+  vInsere.SetSQL(InsereProduto);
+  vAtualiza.SetSQL(AtualizaProduto);
+  vStatus.SetSQL(
+      "UPDATE FILAINTEGOFFLINE set STATUS = :STATUS, DATA_EXECUCAO = :DATAEXECUCAO, MSG_ERRO = "
+      ":MSGERRO WHERE ID = :ID");
+  const auto vInicio = TRelogio::now();
+  for (std::size_t i = 0; i < pCarga.size(); ++i) {
+    if (i % 50 == 0) pConexao.StartTransaction();
+    const TLinha& vLinha = pCarga[i];
+    TQuery& vQry = vLinha.SQL == InsereProduto ? vInsere : vAtualiza;
+    for (const TEntrada& vEntrada : vLinha.Entradas) {
+      TParam& vParam = vQry.ParamByName(vEntrada.Nome);
+      if (vEntrada.Tipo == "I") {
+        vParam.AsInteger(std::stoi(vEntrada.Valor));
+      } else if (vEntrada.Tipo == "F") {
+        vParam.AsFloat(StrToFloat(vEntrada.Valor));
+      } else if (vEntrada.Tipo == "D") {
+        vParam.AsDateTime(StrToDateTime(vEntrada.Valor));
+      } else {
+        vParam.AsString(vEntrada.Valor);
+      }
+    }
+    vQry.ExecSQL();
+    vStatus.ParamByName("STATUS").AsInteger(1);
+    vStatus.ParamByName("DATAEXECUCAO").AsDateTime(Now());
+    vStatus.ParamByName("MSGERRO").AsString("");
+    vStatus.ParamByName("ID").AsInteger(vLinha.Id);
+    vStatus.ExecSQL();
+    if (i % 50 == 49 || i + 1 == pCarga.size()) pConexao.Commit();
+  }
+  return static_cast<double>(pCarga.size()) / Segundos(vInicio);
+}
+
+// The built program copied into the installation folder, run there as a child process.
+class TPrograma {
+ public:
+  TPrograma(const TInstalacao& pInstalacao, const std::vector<std::string>& pArgs) {
+    // A name of its own: the single-instance guard must not see another run's copy.
+    const std::string vExe = pInstalacao.Pasta() + "/quenarde_bench" + std::to_string(getpid());
+    if (!fs::exists(vExe)) fs::copy_file(QUENARDE_BINARY_DIR "/src/quenarde", vExe);
+    std::vector<std::string> vArgs{vExe};
+    vArgs.insert(vArgs.end(), pArgs.begin(), pArgs.end());
+    std::vector<char*> vArgv;
+    for (std::string& vArg : vArgs) vArgv.push_back(vArg.data());
+    vArgv.push_back(nullptr);
+    posix_spawn_file_actions_t vAcoes;
+    posix_spawn_file_actions_init(&vAcoes);
+    const std::string vSaida = pInstalacao.Pasta() + "/saida.txt";
+    posix_spawn_file_actions_addopen(&vAcoes, 1, vSaida.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    posix_spawn_file_actions_addopen(&vAcoes, 2, vSaida.c_str(), O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
+    unsetenv("DISPLAY");
+    if (posix_spawn(&vPid, vExe.c_str(), &vAcoes, nullptr, vArgv.data(), environ) != 0) {
+      throw std::runtime_error("posix_spawn " + vExe);
+    }
+    posix_spawn_file_actions_destroy(&vAcoes);
+  }
+  ~TPrograma() {
+    if (vPid > 0) {
+      kill(vPid, SIGKILL);
+      Espera();
+    }
+  }
+  TPrograma(const TPrograma&) = delete;
+  TPrograma& operator=(const TPrograma&) = delete;
+
+  int Espera() {
+    int vEstado = 0;
+    waitpid(vPid, &vEstado, 0);
+    vPid = -1;
+    return WIFEXITED(vEstado) ? WEXITSTATUS(vEstado) : 128 + WTERMSIG(vEstado);
+  }
+  int Termina() {
+    kill(vPid, SIGTERM);
+    return Espera();
+  }
+  // User plus system time so far, in seconds.
+  double Cpu() const {
+    std::ifstream vStat("/proc/" + std::to_string(vPid) + "/stat");
+    std::string vTexto((std::istreambuf_iterator<char>(vStat)), {});
+    std::istringstream vCampos(vTexto.substr(vTexto.rfind(')') + 2));
+    std::string vCampo;
+    long long vUtime = 0, vStime = 0;
+    for (int i = 3; vCampos >> vCampo; ++i) {
+      if (i == 14) vUtime = std::stoll(vCampo);
+      if (i == 15) {
+        vStime = std::stoll(vCampo);
+        break;
+      }
+    }
+    return static_cast<double>(vUtime + vStime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  // Resident memory in kB.
+  long Rss() const {
+    std::ifstream vStatus("/proc/" + std::to_string(vPid) + "/status");
+    for (std::string vLinha; std::getline(vStatus, vLinha);) {
+      if (vLinha.rfind("VmRSS:", 0) == 0) return std::stol(vLinha.substr(6));
+    }
+    return 0;
+  }
+
+ private:
+  pid_t vPid = -1;
+};
+
+std::string LogDaInstalacao(const TInstalacao& pInstalacao) {
+  std::string vTexto;
+  std::error_code vErro;
+  for (const auto& vItem : fs::directory_iterator(pInstalacao.Pasta() + "/log", vErro)) {
+    std::ifstream vArquivo(vItem.path(), std::ios::binary);
+    vTexto.append(std::istreambuf_iterator<char>(vArquivo), {});
+  }
+  return vTexto;
+}
+
+int Ocorrencias(const std::string& pTexto, const std::string& pTrecho) {
+  int vTotal = 0;
+  for (auto p = pTexto.find(pTrecho); p != std::string::npos; p = pTexto.find(pTrecho, p + 1)) {
+    ++vTotal;
+  }
+  return vTotal;
+}
+
+// "quenarde --esvaziar" from start to exit; rows per second.
+double Esvazia(TInstalacao& pInstalacao, int pLinhas) {
+  const auto vInicio = TRelogio::now();
+  TPrograma vPrograma(pInstalacao, {"--esvaziar"});
+  const int vCodigo = vPrograma.Espera();
+  const double vSegundos = Segundos(vInicio);
+  if (vCodigo != 0) std::fprintf(stderr, "quenarde --esvaziar saiu com %d\n", vCodigo);
+  return pLinhas / vSegundos;
+}
+
+void AnexaConfiguracao(const TInstalacao& pInstalacao, const std::string& pTexto) {
+  std::ofstream(pInstalacao.Pasta() + "/caminho.ini", std::ios::app | std::ios::binary) << pTexto;
+}
+
+bool vServidor = false;
+
+TTempDatabase NovoBanco() { return vServidor ? TTempDatabase::OnServer() : TTempDatabase(); }
+
+double MotorProcesso(int pLinhas, int pPares) {
+  TTempDatabase vBanco = NovoBanco();
+  TInstalacao vInstalacao(vBanco);
+  {
+    auto vConexao = vBanco.Connect();
+    SoChavePrimaria(*vConexao);
+    Pares(*vConexao, pPares);
+    std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
+    Enfileira(*vConexao, vInstalacao, vCarga);
+  }
+  const double vTaxa = Esvazia(vInstalacao, pLinhas);
+  auto vConexao = vBanco.Connect();
+  const int vPendentes =
+      Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1");
+  const auto vArquivos = std::distance(fs::directory_iterator(vInstalacao.Pasta() + "/FILA"),
+                                       fs::directory_iterator());
+  if (vPendentes != 0 || vArquivos != 0) {
+    std::fprintf(stderr, "%d registros não integrados, %ld scripts restantes\n", vPendentes,
+                 static_cast<long>(vArquivos));
+    std::ifstream vSaida(vInstalacao.Pasta() + "/saida.txt");
+    std::fprintf(stderr, "%s\n%s\n",
+                 std::string(std::istreambuf_iterator<char>(vSaida), {}).c_str(),
+                 LogDaInstalacao(vInstalacao).substr(0, 3000).c_str());
+  }
+  return vTaxa;
+}
+
+double PisoProcesso(int pLinhas, int pPares) {
+  TTempDatabase vBanco = NovoBanco();
+  TInstalacao vInstalacao(vBanco);
+  auto vConexao = vBanco.Connect();
+  SoChavePrimaria(*vConexao);
+  std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
+  Enfileira(*vConexao, vInstalacao, vCarga);
+  return Piso(*vConexao, vCarga);
+}
+
+void EsvaziarComoProcesso(int pLinhas, int pRodadas) {
+  std::printf("esvaziar (processo inteiro), %s, %d linhas, forced writes %s\n",
+              vServidor ? "servidor" : "embarcado", pLinhas,
+              std::string(std::getenv("QUENARDE_TEST_FORCED_WRITES")) == "1" ? "on" : "off");
+  std::printf("%-8s %12s %12s %12s %14s\n", "pares", "motor l/s", "piso l/s", "motor/piso",
+              "faixa");
+  for (const int vPares : {1, 4}) {
+    std::vector<double> vMotor, vPiso, vRazao;
+    for (int r = 0; r < pRodadas; ++r) {
+      vMotor.push_back(MotorProcesso(pLinhas, vPares));
+      vPiso.push_back(PisoProcesso(pLinhas, vPares));
+      vRazao.push_back(vMotor.back() / vPiso.back());
+    }
+    for (std::vector<double>* v : {&vMotor, &vPiso, &vRazao}) std::sort(v->begin(), v->end());
+    std::printf("%-8d %12.0f %12.0f %12.2f %7.2f–%.2f\n", vPares, vMotor[pRodadas / 2],
+                vPiso[pRodadas / 2], vRazao[pRodadas / 2], vRazao.front(), vRazao.back());
+    std::fflush(stdout);
+  }
+}
+
+// Integrated rows of long ago, as a queue table holds them after months.
+void PreencheConcluidos(TConnection& pConexao, int pQuantidade) {
+  pConexao.StartTransaction();
+  pConexao.ExecuteDirect(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(pQuantidade) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+      "TABELA, DATA_INCLUSAO, DATA_EXECUCAO) VALUES (1, '01', 'CX1', 'I', 1, 'PRODUTO', "
+      "CURRENT_TIMESTAMP, CURRENT_TIMESTAMP); I = I + 1; END END");
+  pConexao.Commit();
+}
+
+void Ocioso(int pConcluidos, int pSegundos) {
+  constexpr int Linhas = 2000;
+  std::printf(
+      "ocioso: %d registros concluídos, nada pendente, %d s medidos; depois %d a integrar\n",
+      pConcluidos, pSegundos, Linhas);
+  std::printf("%-20s %10s %12s %10s %10s %12s %10s %10s\n", "CRIAR_INDICES_FILA", "partida s",
+              "% de 1 núcleo", "RSS kB", "RSS fim", "motor l/s", "piso l/s", "motor/piso");
+  for (const bool vCriar : {false, true}) {
+    TTempDatabase vBanco = NovoBanco();
+    TInstalacao vInstalacao(vBanco);
+    {
+      auto vConexao = vBanco.Connect();
+      SoChavePrimaria(*vConexao);
+      Pares(*vConexao, 1);
+      PreencheConcluidos(*vConexao, pConcluidos);
+    }
+    if (!vCriar) AnexaConfiguracao(vInstalacao, "[QUENARDE]\r\nCRIAR_INDICES_FILA=0\r\n");
+    const auto vInicio = TRelogio::now();
+    double vPartida = 0, vUso = 0;
+    long vRss = 0, vRssFim = 0;
+    {
+      TPrograma vServico(vInstalacao, {"--sem-janela"});
+      // Start-up (attach, indexes) until the first tick's count is done.
+      while (Ocorrencias(LogDaInstalacao(vInstalacao), "Verificando Fila de Pend") < 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
+      vPartida = Segundos(vInicio);
+      const double vCpu0 = vServico.Cpu();
+      const auto vMedida = TRelogio::now();
+      vRss = vServico.Rss();
+      std::this_thread::sleep_for(std::chrono::seconds(pSegundos));
+      vUso = 100.0 * (vServico.Cpu() - vCpu0) / Segundos(vMedida);
+      vRssFim = vServico.Rss();
+      vServico.Termina();
+    }
+    double vMotor = 0, vPiso = 0;
+    {
+      auto vConexao = vBanco.Connect();
+      std::vector<TLinha> vCarga = MontaCarga(Linhas, 1);
+      Enfileira(*vConexao, vInstalacao, vCarga);
+    }
+    vMotor = Esvazia(vInstalacao, Linhas);
+    {
+      auto vConexao = vBanco.Connect();
+      std::vector<TLinha> vCarga = MontaCarga(Linhas, 1, 1000000);
+      Enfileira(*vConexao, vInstalacao, vCarga);
+      vPiso = Piso(*vConexao, vCarga);
+    }
+    std::printf("%-20s %10.1f %12.2f %10ld %10ld %12.0f %10.0f %10.2f\n", vCriar ? "1" : "0",
+                vPartida, vUso, vRss, vRssFim, vMotor, vPiso, vMotor / vPiso);
+    std::fflush(stdout);
+  }
+}
+
+void Memoria(int pLinhas, int pSegundos) {
+  TTempDatabase vBanco = NovoBanco();
+  TInstalacao vInstalacao(vBanco);
+  {
+    auto vConexao = vBanco.Connect();
+    SoChavePrimaria(*vConexao);
+    Pares(*vConexao, 4);
+    std::vector<TLinha> vCarga = MontaCarga(pLinhas, 4);
+    Enfileira(*vConexao, vInstalacao, vCarga);
+  }
+  std::printf("memoria: %d linhas em 4 pares, quenarde --sem-janela por %d s\n", pLinhas,
+              pSegundos);
+  std::printf("%8s %10s %12s\n", "s", "RSS kB", "scripts");
+  const auto vInicio = TRelogio::now();
+  TPrograma vServico(vInstalacao, {"--sem-janela"});
+  long vMinimo = 0, vMaximo = 0, vAposDreno = 0;
+  double vFimDreno = 0;
+  for (int s = 1; s <= pSegundos; ++s) {
+    std::this_thread::sleep_until(vInicio + std::chrono::seconds(s));
+    const long vRss = vServico.Rss();
+    const auto vArquivos = std::distance(fs::directory_iterator(vInstalacao.Pasta() + "/FILA"),
+                                         fs::directory_iterator());
+    if (vArquivos == 0 && vFimDreno == 0) {
+      vFimDreno = s;
+      vAposDreno = vRss;
+    }
+    if (s >= 10) {
+      vMinimo = vMinimo == 0 ? vRss : std::min(vMinimo, vRss);
+      vMaximo = std::max(vMaximo, vRss);
+    }
+    if (s % 10 == 0 || s <= 5) {
+      std::printf("%8d %10ld %12ld\n", s, vRss, static_cast<long>(vArquivos));
+      std::fflush(stdout);
+    }
+  }
+  vServico.Termina();
+  std::printf(
+      "dreno terminado em %.0f s (RSS %ld kB); de 10 s ao fim: RSS de %ld a %ld kB (%+.1f%%)\n",
+      vFimDreno, vAposDreno, vMinimo, vMaximo,
+      vMinimo > 0 ? 100.0 * static_cast<double>(vMaximo - vMinimo) / vMinimo : 0.0);
+}
+
+int Argumento(int argc, char** argv, int pIndice, int pPadrao) {
+  return argc > pIndice ? std::atoi(argv[pIndice]) : pPadrao;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string vModo = argc > 1 ? argv[1] : "";
+  setenv("QUENARDE_TEST_FORCED_WRITES", "1", 0);  // unless the caller chose
+  LogArquivo().LogAtivo(false);
+  try {
+    if (vModo == "esvaziar") {
+      vServidor = argc > 4 && std::string(argv[4]) == "servidor";
+      EsvaziarComoProcesso(Argumento(argc, argv, 2, 20000), Argumento(argc, argv, 3, 3));
+    } else if (vModo == "ocioso") {
+      Ocioso(Argumento(argc, argv, 2, 1000000), Argumento(argc, argv, 3, 60));
+    } else if (vModo == "memoria") {
+      Memoria(Argumento(argc, argv, 2, 100000), Argumento(argc, argv, 3, 600));
+    } else {
+      std::fprintf(stderr,
+                   "uso: ServicoBench esvaziar [LINHAS [RODADAS [servidor]]] | ocioso "
+                   "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS]]\n");
+      return 2;
+    }
+  } catch (const std::exception& E) {
+    std::fprintf(stderr, "ServicoBench: %s\n", E.what());
+    return 1;
+  }
+  return 0;
+}
