@@ -310,10 +310,13 @@ class Heranca : public ::testing::Test {
     ::pthread_sigmask(SIG_SETMASK, &vMascaraAntiga, nullptr);
     for (int fd : vAbertos) ::close(fd);
   }
-  // The shell's own descriptors (with their files) and signal lines.
+  // The shell's own descriptors (with their files) and signal lines. The lines
+  // are read by the shell's builtins: a forked grep could read them while the
+  // shell, forking, blocks every signal for a moment.
   static std::string Sonda(const std::string& pSaida) {
-    return "ls -l /proc/$$/fd > " + pSaida + "; grep -E '^Sig(Blk|Ign)' /proc/$$/status >> " +
-           pSaida;
+    return "ls -l /proc/$$/fd > " + pSaida +
+           "; while read -r l; do case $l in SigBlk*|SigIgn*) echo $l;; esac; done"
+           " < /proc/$$/status >> " + pSaida;
   }
   // No file of this process's open in the child; nothing blocked, nothing
   // ignored (but glibc's two internal signals, 32 and 33, which posix_spawn
