@@ -14,9 +14,15 @@
 #include "app/X11WindowSystem.h"
 #include "app/frmQuenarde.h"
 #include "db/Connection.h"
+#include "engine/PortaoConfirmacao.h"
 #include "infra/Util.LogArquivo.h"
 
 namespace quenarde {
+
+namespace {
+// Well within the service's TimeoutStopSec.
+constexpr std::chrono::seconds EsperaPorConfirmacao{10};
+}  // namespace
 
 void ExecutaComJanela(int& argc, char** argv) {
   TAplicacaoQuenarde vAplicacao(argc, argv);
@@ -40,7 +46,9 @@ void ExecutaSemJanela() {
 
 void EncerraProcesso(int pCodigo) {
   // The scripts of committed rows go before the process does: nothing of an integrated row stays
-  // in FILA/.
+  // in FILA/. A pass still running commits nothing from here on (a commit in progress is waited
+  // for, briefly), so no script is handed over after the wait.
+  TPortaoConfirmacao::get().Fecha(EsperaPorConfirmacao);
   TDMFilaIntegracao::getFilaIntegracao().AguardaExclusoes();
   LogArquivo().Info(TLogArquivo::ClassName(), "**** Log finalizado ****");
   LogArquivo().Flush();

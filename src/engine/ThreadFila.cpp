@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "engine/ConexaoFila.h"
 #include "engine/LeituraAntecipada.h"
+#include "engine/PortaoConfirmacao.h"
 #include "engine/ThreadFilaImpl.h"
 #include "infra/Util.LogArquivo.h"
 #include "platform/DateTime.h"
@@ -95,8 +96,11 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
     const std::vector<TParFila> vLidos = vGuardados ? std::vector<TParFila>{} : RetornaPares();
     const std::vector<TParFila>& vPares = vGuardados ? *vGuardados : vLidos;
     if (!vPares.empty()) {
-      for (const TParFila& vPar : vPares) IntegraPar(vPar, pResultado);
-      if (DeveExpurgar(pResultado.LoteCheio)) {
+      for (const TParFila& vPar : vPares) {
+        if (TPortaoConfirmacao::get().Fechado()) break;
+        IntegraPar(vPar, pResultado);
+      }
+      if (DeveExpurgar(pResultado.LoteCheio) && !TPortaoConfirmacao::get().Fechado()) {
         IniciaTransacao();
         ExcluiRegistrosSincronizados();
         ConfirmaTransacao();
@@ -151,6 +155,12 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
     IntegraLote(pPar, pResultado);
     GravaSincronizacao(pPar.Filial, pPar.Maquina);
   }
+  // The commit and the hand-over of its scripts happen together or not at all before a stop.
+  const std::unique_lock<std::timed_mutex> vPortao = TPortaoConfirmacao::get().Entra();
+  if (!vPortao.owns_lock()) {
+    DesisteDoPar();
+    return;
+  }
   ConfirmaTransacao();
   if (vMantida) {
     const bool vCheio = vQuantidade >= vLimitePorPar;
@@ -158,6 +168,16 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
   }
   ExcluiArquivosConcluidos();
   vPendencias.reset();
+}
+
+// The program is stopping: nothing of this pair is applied, and its rows stay pending for the
+// next start.
+void TThreadFila::TImpl::DesisteDoPar() {
+  CancelaTransacao();
+  vPendenciasConcluidas.clear();
+  vPendencias.reset();
+  LogArquivo().Info(FonteThreadFila,
+                    "Programa encerrando: a transação do par foi desfeita e será refeita.");
 }
 
 void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& pResultado) {

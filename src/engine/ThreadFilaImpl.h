@@ -42,6 +42,7 @@ class TThreadFila::TImpl {
   void CancelaAposFalhaCritica();
   std::string DiretorioPrograma() const;
   void ExcluiArquivosConcluidos();
+  void DesisteDoPar();
   void LiberaRecursos();
 
   // One row.

@@ -2,7 +2,11 @@
 
 #include "engine/ConexaoFila.h"
 #include "engine/EngineFixture.h"
+#include "engine/PortaoConfirmacao.h"
 #include "platform/TextFile.h"
+
+#include <future>
+#include <thread>
 
 namespace quenarde::test {
 namespace {
@@ -117,6 +121,41 @@ TEST_F(ConexaoFilaTest, RegistroTardioComIdMenorEntraAntesDoFimDoBacklog) {
   EXPECT_EQ(vPassagens, 2);  // 6 and 7, then 1 once nothing is left above
   for (const int vId : vIds) EXPECT_EQ(Status(vId), 1) << vId;
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 7);
+}
+
+// An orderly stop closes the commit gate: a pass still running afterwards applies nothing, hands
+// no script over (the stop has already waited for the deletions) and leaves its rows pending for
+// the next start; a commit in progress is waited for.
+TEST_F(ConexaoFilaTest, PortaoFechadoNaParadaNaoConfirmaNemEntregaScripts) {
+  const std::vector<int> vIds = EnfileiraClientes(1, 3);
+  TPortaoConfirmacao& vPortao = TPortaoConfirmacao::get();
+  {
+    // A pass inside its commit (another thread) holds the stop back, within the limit.
+    std::promise<void> vDentro, vSaida;
+    std::thread vPassagem([&] {
+      const auto vTrava = vPortao.Entra();
+      vDentro.set_value();
+      vSaida.get_future().wait();
+    });
+    vDentro.get_future().wait();
+    EXPECT_FALSE(vPortao.Fecha(std::chrono::milliseconds(50)));
+    vSaida.set_value();
+    vPassagem.join();
+  }
+  EXPECT_TRUE(vPortao.Fecha(std::chrono::milliseconds(50)));
+  EXPECT_FALSE(vPortao.Entra().owns_lock());
+
+  const TResultadoPassagem vPassagem = PassagemMantida();
+  vMantida.AguardaExclusoes();
+  vPortao.Reabre();
+  EXPECT_FALSE(vPassagem.FalhaCritica) << vPassagem.MensagemFalha;
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 0);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"), 3);
+  for (int vId : vIds) EXPECT_TRUE(FileExists(vInstalacao.ArquivoFila(vId))) << vId;
+
+  // Started again, the rows are applied once.
+  EXPECT_EQ(PassagemMantida().Integrados, 3);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 3);
 }
 
 }  // namespace
