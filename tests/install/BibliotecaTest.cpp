@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "InstalacaoComum.h"
 #include "db/Connection.h"
 #include "infra/Util.Criptografia.h"
 #include "support/TempDatabase.h"
@@ -25,29 +26,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TResultado {
-  int Codigo = -1;
-  std::string Texto;  // stdout and stderr
-};
+using testinstala::Aspas;
+using TResultado = testinstala::TSaida;
 
-std::string Aspas(const std::string& pTexto) {
-  std::string vSaida = "'";
-  for (const char c : pTexto) vSaida += (c == '\'') ? std::string("'\\''") : std::string(1, c);
-  return vSaida + "'";
-}
-
-TResultado Roda(const std::string& pComando) {
-  TResultado vSaida;
-  FILE* vTubo = ::popen((pComando + " 2>&1").c_str(), "r");
-  if (vTubo == nullptr) return vSaida;
-  char vBloco[4096];
-  for (std::size_t n; (n = std::fread(vBloco, 1, sizeof vBloco, vTubo)) > 0;) {
-    vSaida.Texto.append(vBloco, n);
-  }
-  const int vStatus = ::pclose(vTubo);
-  vSaida.Codigo = WIFEXITED(vStatus) ? WEXITSTATUS(vStatus) : -1;
-  return vSaida;
-}
+TResultado Roda(const std::string& pComando) { return testinstala::Executa(pComando); }
 
 std::string Conteudo(const fs::path& pArquivo) {
   std::ifstream vArquivo(pArquivo, std::ios::binary);
