@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -35,6 +36,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace testinstala;
+
+// The programs started here get a clean environment, as the unit gives them. In the sanitizer
+// build they still need its settings, without the leak check: the Firebird client's own
+// allocations are suppressed through a file of the source tree the service's user may not read.
+std::string AmbienteDosSanitizadores() {
+  if (std::getenv("ASAN_OPTIONS") == nullptr) return "";
+  return " ASAN_OPTIONS=halt_on_error=1:detect_leaks=0"
+         " UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1";
+}
 
 constexpr const char* Produtor = "65534";  // nobody, a member of group quenarde for the test
 constexpr int Linhas = 12;
@@ -111,7 +121,7 @@ class TServico {
     if (vConta != nullptr && vGrupoConta != nullptr) {
       EXPECT_EQ(::chown(vExecucao.c_str(), vConta->pw_uid, vGrupoConta->gr_gid), 0);
     }
-    std::string vAmbiente = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+    std::string vAmbiente = "PATH=/usr/sbin:/usr/bin:/sbin:/bin" + AmbienteDosSanitizadores();
     std::istringstream vDefinidas(vUnidade.at("Service.Environment"));
     for (std::string vPar; vDefinidas >> vPar;) {
       if (const auto p = vPar.find("=/run/"); p != std::string::npos) {
@@ -189,11 +199,11 @@ class ServicoInstalado : public ::testing::Test {
 
   // Runs a command as the producer (group quenarde) with the usual umask 022.
   TSaida ComoProdutor(const std::string& pComando) const {
-    return Executa(
-        "env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste setpriv --reuid=" +
-        std::string(Produtor) + " --regid=" + Produtor +
-        " --groups=quenarde --inh-caps=-all --bounding-set=-all sh -c " +
-        Aspas("umask 022 && exec " + pComando));
+    return Executa("env -i PATH=/usr/bin:/bin" + AmbienteDosSanitizadores() +
+                   " QUENARDE_CHAVE_CIFRA=chave-do-teste setpriv --reuid=" + std::string(Produtor) +
+                   " --regid=" + Produtor +
+                   " --groups=quenarde --inh-caps=-all --bounding-set=-all sh -c " +
+                   Aspas("umask 022 && exec " + pComando));
   }
 
   test::TTempDir vRaiz{"quenarde-servico"};
@@ -297,8 +307,9 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
   }
   std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
   const auto ComoServico = [&](const std::string& pComando) {
-    return Executa("env -i PATH=/usr/bin:/bin QUENARDE_CHAVE_CIFRA=chave-do-teste FIREBIRD_LOCK=" +
-                   Aspas(vTrava) + " setpriv --reuid=quenarde --regid=quenarde --init-groups " +
+    return Executa("env -i PATH=/usr/bin:/bin" + AmbienteDosSanitizadores() +
+                   " QUENARDE_CHAVE_CIFRA=chave-do-teste FIREBIRD_LOCK=" + Aspas(vTrava) +
+                   " setpriv --reuid=quenarde --regid=quenarde --init-groups " +
                    "--inh-caps=-all --bounding-set=-all sh -c " +
                    Aspas("umask 0027 && exec " + pComando));
   };
