@@ -7,16 +7,35 @@ TPortaoConfirmacao& TPortaoConfirmacao::get() {
   return vPortao;
 }
 
-std::unique_lock<std::timed_mutex> TPortaoConfirmacao::Entra() {
-  std::unique_lock<std::timed_mutex> vDentro(vTrava);
-  if (vFechado.load()) vDentro.unlock();
-  return vDentro;
+TPortaoConfirmacao::TEntrada TPortaoConfirmacao::Entra() {
+  const std::lock_guard<std::mutex> vGuarda(vTrava);
+  if (vFechado) return TEntrada(nullptr);
+  ++vDentro;
+  return TEntrada(this);
+}
+
+void TPortaoConfirmacao::Sai() {
+  {
+    const std::lock_guard<std::mutex> vGuarda(vTrava);
+    --vDentro;
+  }
+  vSaiu.notify_all();
+}
+
+bool TPortaoConfirmacao::Fechado() const {
+  const std::lock_guard<std::mutex> vGuarda(vTrava);
+  return vFechado;
 }
 
 bool TPortaoConfirmacao::Fecha(std::chrono::milliseconds pEspera) {
-  std::unique_lock<std::timed_mutex> vAguardou(vTrava, pEspera);
-  vFechado.store(true);
-  return vAguardou.owns_lock();
+  std::unique_lock<std::mutex> vGuarda(vTrava);
+  vFechado = true;
+  return vSaiu.wait_for(vGuarda, pEspera, [this] { return vDentro == 0; });
+}
+
+void TPortaoConfirmacao::Reabre() {
+  const std::lock_guard<std::mutex> vGuarda(vTrava);
+  vFechado = false;
 }
 
 }  // namespace quenarde

@@ -156,8 +156,8 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
     GravaSincronizacao(pPar.Filial, pPar.Maquina);
   }
   // The commit and the hand-over of its scripts happen together or not at all before a stop.
-  const std::unique_lock<std::timed_mutex> vPortao = TPortaoConfirmacao::get().Entra();
-  if (!vPortao.owns_lock()) {
+  const TPortaoConfirmacao::TEntrada vPortao = TPortaoConfirmacao::get().Entra();
+  if (!vPortao) {
     DesisteDoPar();
     return;
   }

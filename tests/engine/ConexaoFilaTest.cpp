@@ -133,7 +133,7 @@ TEST_F(ConexaoFilaTest, PortaoFechadoNaParadaNaoConfirmaNemEntregaScripts) {
     // A pass inside its commit (another thread) holds the stop back, within the limit.
     std::promise<void> vDentro, vSaida;
     std::thread vPassagem([&] {
-      const auto vTrava = vPortao.Entra();
+      const auto vEntrada = vPortao.Entra();
       vDentro.set_value();
       vSaida.get_future().wait();
     });
@@ -143,7 +143,7 @@ TEST_F(ConexaoFilaTest, PortaoFechadoNaParadaNaoConfirmaNemEntregaScripts) {
     vPassagem.join();
   }
   EXPECT_TRUE(vPortao.Fecha(std::chrono::milliseconds(50)));
-  EXPECT_FALSE(vPortao.Entra().owns_lock());
+  EXPECT_FALSE(static_cast<bool>(vPortao.Entra()));
 
   const TResultadoPassagem vPassagem = PassagemMantida();
   vMantida.AguardaExclusoes();
