@@ -19,11 +19,10 @@ const char* const kTipo1 =
 // Firebird's "generator ... is not defined" (isc_gennotdef).
 constexpr intptr_t kGeneratorInexistente = 335544463;
 
-// The old statement wrote the text into the SQL as a literal, with "/"
-// turned into "." (so always day first). The server reads that same text
-// here, as a bound value, by its own literal rules: whatever the literal
-// accepted (dd.mm.yyyy, yyyy-mm-dd, month names, ...) means the same day,
-// whatever the process's changeable settings say.
+// Callers pass the date as the text a Firebird date literal takes, day
+// first, with "/" or ".". The server converts it by its own rules, so
+// dd.mm.yyyy, yyyy-mm-dd and month names all mean the same day whatever
+// the process's changeable format settings say.
 TDateTime DataEmissao(TConnection& pConexao, const std::string& pTexto) {
   const std::string vLiteral = StringReplace(pTexto, "/", ".", rfReplaceAll);
   try {
