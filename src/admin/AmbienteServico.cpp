@@ -9,6 +9,7 @@
 
 #include <sys/stat.h>
 
+#include "admin/ConexaoAdmin.h"
 #include "platform/Text.h"
 
 namespace quenarde::admin {
@@ -55,17 +56,7 @@ void Aplica(const char* pNome, const std::map<std::string, std::string>& pVariav
 }  // namespace
 
 bool SeparaAmbiente(std::vector<std::string>& pArgs, std::string& pArquivo) {
-  std::vector<std::string> vRestantes;
-  for (std::size_t i = 0; i < pArgs.size(); ++i) {
-    if (pArgs[i] != "--ambiente") {
-      vRestantes.push_back(pArgs[i]);
-      continue;
-    }
-    if (i + 1 >= pArgs.size() || pArgs[i + 1].empty()) return false;
-    pArquivo = pArgs[++i];
-  }
-  pArgs = vRestantes;
-  return true;
+  return SeparaOpcao(pArgs, "--ambiente", pArquivo);
 }
 
 bool AplicaAmbienteDoServico(const std::string& pArquivo, std::string& pErro) {

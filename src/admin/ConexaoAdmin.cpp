@@ -9,18 +9,22 @@
 
 namespace quenarde::admin {
 
-bool SeparaPasta(std::vector<std::string>& pArgs, std::string& pPasta) {
+bool SeparaOpcao(std::vector<std::string>& pArgs, const std::string& pOpcao, std::string& pValor) {
   std::vector<std::string> vRestantes;
   for (std::size_t i = 0; i < pArgs.size(); ++i) {
-    if (pArgs[i] != "--dir") {
+    if (pArgs[i] != pOpcao) {
       vRestantes.push_back(pArgs[i]);
       continue;
     }
     if (i + 1 >= pArgs.size() || pArgs[i + 1].empty()) return false;
-    pPasta = pArgs[++i];
+    pValor = pArgs[++i];
   }
   pArgs = vRestantes;
   return true;
+}
+
+bool SeparaPasta(std::vector<std::string>& pArgs, std::string& pPasta) {
+  return SeparaOpcao(pArgs, "--dir", pPasta);
 }
 
 int ExecutaComConexao(const std::string& pPasta, const std::function<int()>& pCorpo) {

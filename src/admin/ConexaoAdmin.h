@@ -6,8 +6,10 @@
 
 namespace quenarde::admin {
 
-// Takes "--dir PASTA" out of pArgs (anywhere) into pPasta; false when --dir
-// has no folder after it.
+// Takes "pOpcao VALOR" out of pArgs (anywhere) into pValor; false when the
+// option has no value after it.
+bool SeparaOpcao(std::vector<std::string>& pArgs, const std::string& pOpcao, std::string& pValor);
+// SeparaOpcao for "--dir PASTA".
 bool SeparaPasta(std::vector<std::string>& pArgs, std::string& pPasta);
 
 // Runs pCorpo against the database TConexao finds (Caminho.ini, Caminho.dir,
