@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ComparacaoPiso.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "engine/ConexaoFila.h"
@@ -165,7 +166,8 @@ void TabelaGrande(int pConcluidos) {
     if (vComIndices) {  // the ones "quenarde-admin indices --criar" creates
       vConexao->ExecuteDirect(
           "CREATE INDEX IX_FILAINTEGOFFLINE_PAR ON FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS)");
-      vConexao->ExecuteDirect("CREATE INDEX IX_FILAINTEGOFFLINE_STATUS ON FILAINTEGOFFLINE (STATUS)");
+      vConexao->ExecuteDirect(
+          "CREATE INDEX IX_FILAINTEGOFFLINE_STATUS ON FILAINTEGOFFLINE (STATUS)");
       vConexao->ExecuteDirect(
           "CREATE INDEX IX_FILAINTEGOFFLINE_EXECUCAO ON FILAINTEGOFFLINE (DATA_EXECUCAO)");
     }
@@ -233,22 +235,9 @@ int main(int argc, char** argv) {
   }
   std::printf("%s, %d linhas, forced writes %s\n", vServidor ? "servidor" : "embarcado", vLinhas,
               vEscritaForcada ? "on" : "off");
-  // Engine and floor alternate, so that a change in the machine's load touches both; the median
-  // of the rounds is shown, with the range of the ratio.
-  constexpr int Rodadas = 3;
-  std::printf("%-8s %12s %12s %12s %14s\n", "pares", "motor l/s", "piso l/s", "motor/piso",
-              "faixa");
-  for (const int vPares : {1, 4}) {
-    std::vector<double> vMotor, vPiso, vRazao;
-    for (int r = 0; r < Rodadas; ++r) {
-      vMotor.push_back(Motor(vLinhas, vPares));
-      vPiso.push_back(Piso(vLinhas, vPares));
-      vRazao.push_back(vMotor.back() / vPiso.back());
-    }
-    for (std::vector<double>* v : {&vMotor, &vPiso, &vRazao}) std::sort(v->begin(), v->end());
-    std::printf("%-8d %12.0f %12.0f %12.2f %7.2f–%.2f\n", vPares, vMotor[Rodadas / 2],
-                vPiso[Rodadas / 2], vRazao[Rodadas / 2], vRazao.front(), vRazao.back());
-  }
+  bench::ComparaComOPiso(
+      3, [&](int pPares) { return Motor(vLinhas, pPares); },
+      [&](int pPares) { return Piso(vLinhas, pPares); });
   LogArquivo().Flush();
   return 0;
 }

@@ -41,6 +41,7 @@
 #include <thread>
 #include <vector>
 
+#include "ComparacaoPiso.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "infra/Util.LogArquivo.h"
@@ -333,20 +334,9 @@ void EsvaziarComoProcesso(int pLinhas, int pRodadas) {
   std::printf("esvaziar (processo inteiro), %s, %d linhas, forced writes %s\n",
               vServidor ? "servidor" : "embarcado", pLinhas,
               std::string(std::getenv("QUENARDE_TEST_FORCED_WRITES")) == "1" ? "on" : "off");
-  std::printf("%-8s %12s %12s %12s %14s\n", "pares", "motor l/s", "piso l/s", "motor/piso",
-              "faixa");
-  for (const int vPares : {1, 4}) {
-    std::vector<double> vMotor, vPiso, vRazao;
-    for (int r = 0; r < pRodadas; ++r) {
-      vMotor.push_back(MotorProcesso(pLinhas, vPares));
-      vPiso.push_back(PisoProcesso(pLinhas, vPares));
-      vRazao.push_back(vMotor.back() / vPiso.back());
-    }
-    for (std::vector<double>* v : {&vMotor, &vPiso, &vRazao}) std::sort(v->begin(), v->end());
-    std::printf("%-8d %12.0f %12.0f %12.2f %7.2f–%.2f\n", vPares, vMotor[pRodadas / 2],
-                vPiso[pRodadas / 2], vRazao[pRodadas / 2], vRazao.front(), vRazao.back());
-    std::fflush(stdout);
-  }
+  bench::ComparaComOPiso(
+      pRodadas, [&](int pPares) { return MotorProcesso(pLinhas, pPares); },
+      [&](int pPares) { return PisoProcesso(pLinhas, pPares); });
 }
 
 // Integrated rows of long ago, as a queue table holds them after months.
