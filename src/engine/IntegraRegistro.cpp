@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/Text.h"
 #include "queue/UFilaintegoffline.h"
+#include "queue/UFilaintegofflineDAO.h"
 
 namespace quenarde {
 
@@ -43,7 +44,10 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
     int vTamanhoColuna = 0;
     PreparaComando(LeComandoSQL(*vCampos, vTamanhoColuna));
     VinculaParametros(pRegistro, *vCampos, vTamanhoColuna, vNomes, vValores);
-    VerificaComandoDoScript(*vQryExecute);
+    if (!vComandosAceitos.contains(vQryExecute->SQL())) {
+      VerificaComandoDoScript(*vQryExecute);
+      vComandosAceitos.insert(vQryExecute->SQL());
+    }
     vQryExecute->ExecSQL();
     MarcaIntegrado(pRegistro);
   } catch (const std::exception& E) {
@@ -130,11 +134,23 @@ void TThreadFila::TImpl::MarcaIntegrado(TFilaintegoffline& pRegistro) {
                     "Registro de ID " + IntToStr(pRegistro.Id()) + " integrado com sucesso.");
 }
 
+// The pass reads its rows without their SCRIPT text; the deadlock line shows it.
+void TThreadFila::TImpl::CarregaScriptDoRegistro(TFilaintegoffline& pRegistro) {
+  if (!pRegistro.Script().empty()) return;
+  try {
+    TFilaintegofflineDAO vDAO(*vConexao);
+    vDAO.CarregaScript(pRegistro);
+  } catch (const std::exception& E) {
+    LogArquivo().Debug(FonteThreadFila, std::string("Texto do script: ") + E.what());
+  }
+}
+
 bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa,
                                     const std::string& pMensagem, const std::string& pNomes,
                                     const std::string& pValores) {
   const bool vDeadlock = UpperCase(pMensagem).find("DEADLOCK") != std::string::npos;
   if (vDeadlock && pTentativa + 1 < MaximoExecucoes) {
+    CarregaScriptDoRegistro(pRegistro);
     LogArquivo().Info(FonteThreadFila, "Erro de DeadLock ao executar Script [" +
                                            pRegistro.Script() + "] do id [" +
                                            IntToStr(pRegistro.Id()) + "]. Tentando novamente.");

@@ -301,12 +301,8 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
   // While a backlog drains, from where the pair's pending rows start: with a key on ID the walk
   // in ID order begins there instead of at the table's first finished row.
   const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
-  const std::string vDesde = vInicio > 0 ? " AND ID >= " + IntToStr(vInicio) : "";
-  const std::string vCondicao = "CODEMPRESA = " + QuotedStr(pFilial) + " AND " +
-                                " MAQUINA = " + QuotedStr(pMaquina) + " AND " + " STATUS = 0" +
-                                vDesde + " ORDER BY ID ";
   TFilaintegofflineDAO vDAO(*vConexao);
-  vPendencias = vDAO.RetornaLista(vLimitePorPar, vCondicao);
+  vPendencias = vDAO.RetornaPendentesDoPar(pFilial, pMaquina, vInicio, vLimitePorPar);
   // Nothing from there on: rows committed late below it are looked for now, not after the drain.
   if (!vPendencias && vInicio > 0) {
     vMantida->GuardaInicioPendentes({pFilial, pMaquina}, 0);
@@ -377,7 +373,7 @@ std::string TThreadFila::TImpl::DiretorioPrograma() const { return ExeDir(); }
 void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
   // The list refers to this pair's rows, freed right after: it is emptied on every path.
   const std::vector<TFilaintegoffline*> vConcluidas = std::exchange(vPendenciasConcluidas, {});
-  const std::string vPasta = DiretorioPrograma() + "FILA/";
+  const std::string vPasta = vPastaFila.empty() ? DiretorioPrograma() + "FILA/" : vPastaFila;
   if (vConcluidas.empty() || !DirectoryExists(vPasta)) return;
   std::vector<std::string> vArquivos;
   for (const TFilaintegoffline* vRegistro : vConcluidas) {

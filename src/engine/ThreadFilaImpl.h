@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/ConexaoFila.h"
@@ -55,6 +56,7 @@ class TThreadFila::TImpl {
                          int& pTamanhoColuna, std::string& pNomes, std::string& pValores);
   void MarcaIntegrado(TFilaintegoffline& pRegistro);
   // Returns true when the row is to be executed again (deadlock under the limit).
+  void CarregaScriptDoRegistro(TFilaintegoffline& pRegistro);
   bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
                   const std::string& pNomes, const std::string& pValores);
   void GravaIntegErro(const std::string& pCodEmpresa, const std::string& pMensagem,
@@ -80,6 +82,9 @@ class TThreadFila::TImpl {
   std::unique_ptr<TQuery> vQryExecute;
   std::unique_ptr<TLeituraAntecipada> vLeituraAntecipada;  // the current batch's scripts
   std::string vPastaFila;  // the queue folder, looked at once per pass
+  // Statement texts of this pass already checked (VerificaComandoDoScript): a text's kind does
+  // not change from one row to the next.
+  std::unordered_set<std::string> vComandosAceitos;
   int vLimitePorPar;
 };
 

@@ -52,6 +52,41 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaLista(
   return vLista;
 }
 
+std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaPendentesDoPar(
+    const std::string& pFilial, const std::string& pMaquina, int pDesde, int pLimite) {
+  TQuery vQry(*vConexao);
+  vQry.SetSQL("SELECT FIRST " + IntToStr(pLimite) +
+              " ID, ID_ORIGEM, CODEMPRESA, MAQUINA, TABELA, STATUS FROM FILAINTEGOFFLINE WHERE "
+              "CODEMPRESA = :FILIAL AND MAQUINA = :MAQUINA AND STATUS = 0 AND ID >= :DESDE "
+              "ORDER BY ID");
+  vQry.ParamByName("FILIAL").AsString(pFilial);
+  vQry.ParamByName("MAQUINA").AsString(pMaquina);
+  vQry.ParamByName("DESDE").AsInteger(pDesde);
+  auto vLista = std::make_unique<TColFilaintegoffline>();
+  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
+    auto vRegistro = std::make_unique<TFilaintegoffline>();
+    vRegistro->SetId(vQry.Fields(0).AsInteger());
+    vRegistro->SetId_origem(vQry.Fields(1).AsInteger());
+    vRegistro->SetCodempresa(vQry.Fields(2).AsString());
+    vRegistro->SetMaquina(vQry.Fields(3).AsString());
+    vRegistro->SetTabela(vQry.Fields(4).AsString());
+    vRegistro->SetStatus(vQry.Fields(5).AsInteger());
+    vLista->Adiciona(std::move(vRegistro));
+  }
+  vQry.Close();
+  if (vLista->Count() == 0) return nullptr;
+  return vLista;
+}
+
+void TFilaintegofflineDAO::CarregaScript(TFilaintegoffline& pFilaintegoffline) {
+  TQuery vQry(*vConexao);
+  vQry.SetSQL("SELECT SCRIPT FROM FILAINTEGOFFLINE WHERE ID = :ID");
+  vQry.ParamByName("ID").AsInteger(pFilaintegoffline.Id());
+  vQry.Open();
+  if (!vQry.Eof()) pFilaintegoffline.SetScript(vQry.Fields(0).AsString());
+  vQry.Close();
+}
+
 namespace {
 
 // Parameters of the condition (" ID = :ID") come from the record's properties

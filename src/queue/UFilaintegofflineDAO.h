@@ -34,6 +34,17 @@ class TFilaintegofflineDAO : public TGenericDAO {
   std::unique_ptr<TColFilaintegoffline> RetornaLista(const std::string& pCondicao);
   std::unique_ptr<TColFilaintegoffline> RetornaLista(int pLimite, const std::string& pCondicao);
 
+  // The pair's pending rows (STATUS 0) with ID from pDesde on, in ID order, at most pLimite;
+  // nullptr when there are none. Only the columns a pass needs are read (the SCRIPT text is not:
+  // CarregaScript reads it when wanted), and the statement text is the same for every pair and
+  // every starting point, so that a kept attachment prepares it once.
+  std::unique_ptr<TColFilaintegoffline> RetornaPendentesDoPar(const std::string& pFilial,
+                                                              const std::string& pMaquina,
+                                                              int pDesde, int pLimite);
+  // Reads the SCRIPT text of the record's row into the record (left as it is when that row is
+  // gone).
+  void CarregaScript(TFilaintegoffline& pFilaintegoffline);
+
   // Writes STATUS, DATA_EXECUCAO (0 written as 30/12/1899, not NULL) and
   // MSG_ERRO to the rows matching pCondicao (text appended after WHERE).
   // Exception "Falha ao atualizar status: <cause>".

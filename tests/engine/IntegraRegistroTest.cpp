@@ -139,6 +139,11 @@ TEST_F(DeadlockTest, DoisDeadlocksETerceiraExecucaoIntegra) {
   Passagem();
   EXPECT_EQ(Status(vId), 1);
   EXPECT_EQ(Ocorrencias("Tentando novamente."), 2);
+  // The pass reads its rows without SCRIPT; the retry line still shows the row's text.
+  EXPECT_EQ(Ocorrencias("Erro de DeadLock ao executar Script [INSERT INTO CLIENTE (CODIGO, NOME) "
+                        "VALUES (1, 'x')] do id [" + std::to_string(vId) + "]"),
+            2)
+      << Log();
   EXPECT_EQ(Ocorrencias("Registro de ID " + std::to_string(vId) + " integrado com sucesso."), 1);
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM IntegErro"), 0);
 }
