@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "db/Connection.h"
@@ -302,7 +303,8 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
   // in ID order begins there instead of at the table's first finished row.
   const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
   TFilaintegofflineDAO vDAO(*vConexao);
-  vPendencias = vDAO.RetornaPendentesDoPar(pFilial, pMaquina, vInicio, vLimitePorPar);
+  const int vDesde = vInicio > 0 ? vInicio : std::numeric_limits<int>::min();  // every ID
+  vPendencias = vDAO.RetornaPendentesDoPar(pFilial, pMaquina, vDesde, vLimitePorPar);
   // Nothing from there on: rows committed late below it are looked for now, not after the drain.
   if (!vPendencias && vInicio > 0) {
     vMantida->GuardaInicioPendentes({pFilial, pMaquina}, 0);

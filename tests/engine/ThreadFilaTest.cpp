@@ -43,6 +43,22 @@ TEST_F(ThreadFilaTest, ParCom51RegistrosIntegra50AgoraEOUltimoNaProximaPassagem)
   EXPECT_EQ(Passagem().RegistrosTrabalhados, 0);
 }
 
+// A store may hold rows with IDs the generator never gave (imported, or a generator set below
+// zero): the pass takes every pending row of the pair, in ID order, whatever its ID.
+TEST_F(ThreadFilaTest, IdsNegativosTambemSaoIntegradosEmOrdem) {
+  Par("01", "CX1");
+  for (const int vId : {-7, -3}) {
+    Executa("INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+            "TABELA) VALUES (" + std::to_string(vId) + ", 1, '01', 'CX1', 'I', 0, 'CLIENTE')");
+    vInstalacao.GravaScript(vId, MontaScript(InsereCliente, Cliente(-vId)));
+  }
+  const int vPositivo = Enfileira("CLIENTE", InsereCliente, Cliente(10));
+  EXPECT_EQ(Passagem().Integrados, 3) << Log();
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"), 3);
+  EXPECT_LT(Log().find("Registro de ID -7 integrado"), Log().find("Registro de ID " +
+                                                                  std::to_string(vPositivo)));
+}
+
 TEST_F(ThreadFilaTest, RegistroComFalhaNoMeioNaoImpedeOsOutros) {
   Par("01", "CX1");
   const int vAntes = Enfileira("CLIENTE", InsereCliente, Cliente(1));
