@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <limits>
+#include <optional>
 #include <utility>
 
 #include "db/Connection.h"
@@ -299,13 +299,21 @@ void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
 }
 
 int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std::string& pMaquina) {
-  // While a backlog drains, from where the pair's pending rows start: with a key on ID the walk
-  // in ID order begins there instead of at the table's first finished row.
-  const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
+  vPendencias.reset();
   TFilaintegofflineDAO vDAO(*vConexao);
-  const int vDesde = vInicio > 0 ? vInicio : std::numeric_limits<int>::min();  // every ID
-  vPendencias = vDAO.RetornaPendentesDoPar(pFilial, pMaquina, vDesde, vLimitePorPar);
-  // Nothing from there on: rows committed late below it are looked for now, not after the drain.
+  // While a backlog drains, from where the pair's pending rows start (the first ID of its last
+  // full batch); otherwise from its first pending row, found through the indexes: the walk in ID
+  // order then starts there instead of at the table's first finished row.
+  const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
+  std::optional<int> vDesde;
+  if (vInicio > 0) {
+    vDesde = vInicio;
+  } else {
+    vDesde = vDAO.PrimeiroPendenteDoPar(pFilial, pMaquina);
+  }
+  if (vDesde) vPendencias = vDAO.RetornaPendentesDoPar(pFilial, pMaquina, *vDesde, vLimitePorPar);
+  // Nothing from the kept point on: rows committed late below it are looked for now, not after
+  // the drain.
   if (!vPendencias && vInicio > 0) {
     vMantida->GuardaInicioPendentes({pFilial, pMaquina}, 0);
     return RetornaPendencias(pFilial, pMaquina);

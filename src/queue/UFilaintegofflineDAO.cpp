@@ -78,6 +78,21 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaPendentesDoPa
   return vLista;
 }
 
+std::optional<int> TFilaintegofflineDAO::PrimeiroPendenteDoPar(const std::string& pFilial,
+                                                               const std::string& pMaquina) {
+  TQuery vQry(*vConexao);
+  // "ID + 0": no walk of the primary key for the minimum.
+  vQry.SetSQL("SELECT MIN(ID + 0) FROM FILAINTEGOFFLINE WHERE CODEMPRESA = :FILIAL AND MAQUINA = "
+              ":MAQUINA AND STATUS = 0");
+  vQry.ParamByName("FILIAL").AsString(pFilial);
+  vQry.ParamByName("MAQUINA").AsString(pMaquina);
+  vQry.Open();
+  std::optional<int> vPrimeiro;
+  if (!vQry.Eof() && !vQry.Fields(0).IsNull()) vPrimeiro = vQry.Fields(0).AsInteger();
+  vQry.Close();
+  return vPrimeiro;
+}
+
 void TFilaintegofflineDAO::CarregaScript(TFilaintegoffline& pFilaintegoffline) {
   TQuery vQry(*vConexao);
   vQry.SetSQL("SELECT SCRIPT FROM FILAINTEGOFFLINE WHERE ID = :ID");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,12 @@ class TFilaintegofflineDAO : public TGenericDAO {
   std::unique_ptr<TColFilaintegoffline> RetornaPendentesDoPar(const std::string& pFilial,
                                                               const std::string& pMaquina,
                                                               int pDesde, int pLimite);
+  // The lowest ID of the pair's pending rows, none when it has none. Found through an index on
+  // the pair or on STATUS, never by walking the key in ID order: with the statistics an index
+  // gets when it is built on a table of finished rows, the optimizer serves a look-up in ID
+  // order by walking every finished row.
+  std::optional<int> PrimeiroPendenteDoPar(const std::string& pFilial,
+                                           const std::string& pMaquina);
   // Reads the SCRIPT text of the record's row into the record (left as it is when that row is
   // gone).
   void CarregaScript(TFilaintegoffline& pFilaintegoffline);

@@ -59,6 +59,37 @@ TEST_F(ThreadFilaTest, IdsNegativosTambemSaoIntegradosEmOrdem) {
                                                                   std::to_string(vPositivo)));
 }
 
+// A store's indexes are built on a table of finished rows: their statistics say one key, and the
+// optimizer then serves a look-up in ID order by walking every finished row. The pass finds
+// where the pair's pending rows start through the index instead (record reads counted by the
+// monitoring tables; the walk would read every finished row).
+TEST_F(ThreadFilaTest, IndicesCriadosSobreConcluidosNaoFazemAPassagemLerOsConcluidos) {
+  Par("01", "CX1");
+  Executa("DROP INDEX IX_FILA_PAR");
+  Executa("DROP INDEX IX_FILA_STATUS");
+  vConexao->StartTransaction();
+  Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN INSERT INTO "
+          "FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA) VALUES (1, "
+          "'01', 'CX1', 'I', 1, 'CLIENTE'); I = I + 1; END END");
+  vConexao->Commit();
+  Executa("CREATE INDEX IX_PAR_LOJA ON FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS)");
+  Executa("CREATE INDEX IX_STATUS_LOJA ON FILAINTEGOFFLINE (STATUS)");
+  for (int i = 1; i <= 60; ++i) Enfileira("CLIENTE", InsereCliente, Cliente(i));
+  const std::string vLeituras =
+      "SELECT R.MON$RECORD_IDX_READS + R.MON$RECORD_SEQ_READS FROM MON$DATABASE D JOIN "
+      "MON$RECORD_STATS R ON R.MON$STAT_ID = D.MON$STAT_ID";
+  vConexao->StartTransaction();  // a monitoring snapshot of its own
+  const int vAntes = Inteiro(vLeituras);
+  vConexao->Commit();
+
+  EXPECT_EQ(Passagem().Integrados, 50);
+  EXPECT_EQ(Passagem().Integrados, 10);
+  vConexao->StartTransaction();
+  const int vLidos = Inteiro(vLeituras) - vAntes;
+  vConexao->Commit();
+  EXPECT_LT(vLidos, 5000);  // about 1 200; walking the finished rows reads over 40 000
+}
+
 TEST_F(ThreadFilaTest, RegistroComFalhaNoMeioNaoImpedeOsOutros) {
   Par("01", "CX1");
   const int vAntes = Enfileira("CLIENTE", InsereCliente, Cliente(1));
