@@ -50,10 +50,11 @@ class TConexaoFila {
   const std::vector<TParFila>* Pares() const;
   void GuardaPares(const std::vector<TParFila>& pPares, bool pLoteCheio);
 
-  // Where a pair's pending rows start while a backlog drains: the first ID of the pair's last full
-  // batch, so that the next look-up starts there instead of walking every finished row before
-  // it. Known only while the pair list is kept (Pares): a row that a producer commits late with a
-  // lower ID is taken once the backlog ends, or within IntervaloExpurgo. 0: from the start.
+  // Where a pair's pending rows start while a backlog drains: after the pair's last full batch
+  // (at its first row when a row of it stayed pending), so that the next look-up starts there
+  // instead of walking every finished row before it. Known only while the pair list is kept
+  // (Pares): a row that a producer commits late with a lower ID is taken once the backlog ends,
+  // or within IntervaloExpurgo. 0: not known.
   int InicioPendentes(const TParFila& pPar) const;
   void GuardaInicioPendentes(const TParFila& pPar, int pId);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -165,10 +166,19 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
   ConfirmaTransacao();
   if (vMantida) {
     const bool vCheio = vQuantidade >= vLimitePorPar;
-    vMantida->GuardaInicioPendentes(pPar, vCheio ? vPendencias->Retorna(0)->Id() : 0);
+    vMantida->GuardaInicioPendentes(pPar, vCheio ? InicioAposLote() : 0);
   }
   ExcluiArquivosConcluidos();
   vPendencias.reset();
+}
+
+// Where the pair's next look-up starts: after this batch when every row of it was written
+// (integrated or failed), so that the next look-up does not read those rows again; at its first
+// row otherwise, so that a row it left pending is found again.
+int TThreadFila::TImpl::InicioAposLote() const {
+  const int vUltimo = vPendencias->Retorna(vPendencias->Count() - 1)->Id();
+  if (vLoteCompleto && vUltimo < std::numeric_limits<int>::max()) return vUltimo + 1;
+  return vPendencias->Retorna(0)->Id();
 }
 
 // The program is stopping: nothing of this pair is applied, and its rows stay pending for the
@@ -217,6 +227,7 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
     }
   }
   vConexao->ReleaseSavepoint(SavepointLote);
+  vLoteCompleto = vLote.Integrados + vLote.Falhados == vPendencias->Count();
   pResultado.Integrados += vLote.Integrados;
   pResultado.Falhados += vLote.Falhados;
   pResultado.Tomados += vLote.Tomados;
@@ -300,6 +311,7 @@ void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
 
 int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std::string& pMaquina) {
   vPendencias.reset();
+  vLoteCompleto = false;
   TFilaintegofflineDAO vDAO(*vConexao);
   // While a backlog drains, from where the pair's pending rows start (the first ID of its last
   // full batch); otherwise from its first pending row, found through the indexes: the walk in ID

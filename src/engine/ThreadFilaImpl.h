@@ -57,6 +57,7 @@ class TThreadFila::TImpl {
   void MarcaIntegrado(TFilaintegoffline& pRegistro);
   // Returns true when the row is to be executed again (deadlock under the limit).
   void CarregaScriptDoRegistro(TFilaintegoffline& pRegistro);
+  int InicioAposLote() const;
   bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
                   const std::string& pNomes, const std::string& pValores);
   void GravaIntegErro(const std::string& pCodEmpresa, const std::string& pMensagem,
@@ -85,6 +86,7 @@ class TThreadFila::TImpl {
   // Statement texts of this pass already checked (VerificaComandoDoScript): a text's kind does
   // not change from one row to the next.
   std::unordered_set<std::string> vComandosAceitos;
+  bool vLoteCompleto = false;  // every row of the pair's batch got its status written
   int vLimitePorPar;
 };
 

@@ -123,6 +123,25 @@ TEST_F(ConexaoFilaTest, RegistroTardioComIdMenorEntraAntesDoFimDoBacklog) {
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 7);
 }
 
+// The next look-up starts after a full batch whose rows were all written; a row of the batch left
+// pending (its status refused here until the trigger goes) keeps the start at the batch's first
+// row, so the backlog's next pass takes it again.
+TEST_F(ConexaoFilaTest, RegistroQueFicouPendenteNoLoteCheioEVistoNaPassagemSeguinte) {
+  Executa("CREATE TABLE RECUSAS (ID INTEGER)");
+  Executa("CREATE EXCEPTION E_STATUS 'status recusado'");
+  Executa("CREATE TRIGGER RECUSA_STATUS FOR FILAINTEGOFFLINE BEFORE UPDATE AS BEGIN "
+          "IF (EXISTS (SELECT 1 FROM RECUSAS WHERE ID = OLD.ID)) THEN EXCEPTION E_STATUS; END");
+  const std::vector<int> vIds = EnfileiraClientes(1, 6);
+  Executa("INSERT INTO RECUSAS VALUES (" + std::to_string(vIds[1]) + ")");
+  EXPECT_EQ(PassagemMantida(3).Integrados, 2);  // 1 and 3; 2 undone
+  EXPECT_EQ(Status(vIds[1]), 0);
+  Executa("DELETE FROM RECUSAS");
+  EXPECT_EQ(PassagemMantida(3).Integrados, 3);  // 2, 4 and 5
+  EXPECT_EQ(Status(vIds[1]), 1);
+  EXPECT_EQ(PassagemMantida(3).Integrados, 1);  // 6
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 6);
+}
+
 // An orderly stop closes the commit gate: a pass still running afterwards applies nothing, hands
 // no script over (the stop has already waited for the deletions) and leaves its rows pending for
 // the next start; a commit in progress is waited for.
