@@ -2,7 +2,10 @@
 // Usage:
 //   ServicoBench esvaziar [ROWS [RODADAS [servidor]]]   (default 20000 rows, 3 rounds, embedded)
 //   ServicoBench ocioso [FINISHED [SECONDS]]            (default 1000000 rows, 60 s)
-//   ServicoBench memoria [ROWS [SECONDS]]               (default 100000 rows, 600 s)
+//   ServicoBench memoria [ROWS [SECONDS [servidor [L/S]]]]  (default 100000 rows, 600 s;
+//                                                         producers at L/S, default 20, on a server)
+//   ServicoBench preparar ROWS PARES PASTA               (an installation left in PASTA)
+//   ServicoBench piso ROWS PARES PASTA                   (the floor on a copy of it)
 //
 // "esvaziar": a backlog of producer-shaped rows (inserts of PRODUTO with 7 parameters of several
 // types, one of them a "D" date-time, and updates of the rows inserted before) queued by a
@@ -30,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +53,7 @@
 #include "platform/Format.h"
 #include "support/Instalacao.h"
 #include "support/TempDatabase.h"
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -127,6 +132,10 @@ void Enfileira(TConnection& pConexao, TInstalacao& pInstalacao, std::vector<TLin
     if (i % 10 == 9 || i + 1 == pCarga.size()) pConexao.Commit();
   }
 }
+
+// A store's backlog has long been on disk when it is drained: its files have their blocks, and
+// deleting them frees those blocks (on a disk mounted with "discard", one discard per file).
+void GravaNoDisco() { ::sync(); }
 
 void Pares(TConnection& pConexao, int pPares) {
   for (int p = 1; p <= pPares; ++p) {
@@ -285,6 +294,17 @@ double Esvazia(TInstalacao& pInstalacao, int pLinhas) {
   return pLinhas / vSegundos;
 }
 
+// The drain's own rate, from its passes' start to their end (the program's summary line
+// "..., N registros/s"): the process's start, its index check and its exit left out.
+double TaxaDoDreno(const TInstalacao& pInstalacao) {
+  std::ifstream vSaida(pInstalacao.Pasta() + "/saida.txt");
+  std::string vTexto((std::istreambuf_iterator<char>(vSaida)), {});
+  const auto vFim = vTexto.rfind(" registros/s");
+  if (vFim == std::string::npos) return 0;
+  const auto vInicio = vTexto.rfind(", ", vFim);
+  return std::atof(vTexto.substr(vInicio + 2, vFim - vInicio - 2).c_str());
+}
+
 void AnexaConfiguracao(const TInstalacao& pInstalacao, const std::string& pTexto) {
   std::ofstream(pInstalacao.Pasta() + "/caminho.ini", std::ios::app | std::ios::binary) << pTexto;
 }
@@ -293,16 +313,22 @@ bool vServidor = false;
 
 TTempDatabase NovoBanco() { return vServidor ? TTempDatabase::OnServer() : TTempDatabase(); }
 
+// The engine's side: a queue table with its primary key only, pPares pairs, a backlog of
+// pLinhas rows queued by a producer and on disk.
+void PreparaBacklog(const TTempDatabase& pBanco, TInstalacao& pInstalacao, int pLinhas,
+                    int pPares) {
+  auto vConexao = pBanco.Connect();
+  SoChavePrimaria(*vConexao);
+  Pares(*vConexao, pPares);
+  std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
+  Enfileira(*vConexao, pInstalacao, vCarga);
+  GravaNoDisco();
+}
+
 double MotorProcesso(int pLinhas, int pPares) {
   TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
-  {
-    auto vConexao = vBanco.Connect();
-    SoChavePrimaria(*vConexao);
-    Pares(*vConexao, pPares);
-    std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
-    Enfileira(*vConexao, vInstalacao, vCarga);
-  }
+  PreparaBacklog(vBanco, vInstalacao, pLinhas, pPares);
   const double vTaxa = Esvazia(vInstalacao, pLinhas);
   auto vConexao = vBanco.Connect();
   const int vPendentes =
@@ -327,7 +353,25 @@ double PisoProcesso(int pLinhas, int pPares) {
   SoChavePrimaria(*vConexao);
   std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
   Enfileira(*vConexao, vInstalacao, vCarga);
+  GravaNoDisco();
   return Piso(*vConexao, vCarga);
+}
+
+// The rate at which this disk deletes pLinhas script files that are on disk (one of each size
+// the load has), in the folder the installations use: what the engine's deletions cost at least.
+double Exclusao(int pLinhas) {
+  TTempDir vPasta("quenarde-exclusao");
+  std::vector<TLinha> vCarga = MontaCarga(pLinhas, 1);
+  std::vector<std::string> vArquivos;
+  for (std::size_t i = 0; i < vCarga.size(); ++i) {
+    vArquivos.push_back(vPasta.File(std::to_string(i + 1) + ".json"));
+    std::ofstream(vArquivos.back(), std::ios::binary) << MontaScript(vCarga[i].SQL,
+                                                                     vCarga[i].Entradas);
+  }
+  GravaNoDisco();
+  const auto vInicio = TRelogio::now();
+  for (const std::string& vArquivo : vArquivos) ::unlink(vArquivo.c_str());
+  return pLinhas / Segundos(vInicio);
 }
 
 void EsvaziarComoProcesso(int pLinhas, int pRodadas) {
@@ -336,7 +380,8 @@ void EsvaziarComoProcesso(int pLinhas, int pRodadas) {
               std::string(std::getenv("QUENARDE_TEST_FORCED_WRITES")) == "1" ? "on" : "off");
   bench::ComparaComOPiso(
       pRodadas, [&](int pPares) { return MotorProcesso(pLinhas, pPares); },
-      [&](int pPares) { return PisoProcesso(pLinhas, pPares); });
+      [&](int pPares) { return PisoProcesso(pLinhas, pPares); },
+      [&](int) { return Exclusao(pLinhas); });
 }
 
 // Integrated rows of long ago, as a queue table holds them after months.
@@ -355,8 +400,9 @@ void Ocioso(int pConcluidos, int pSegundos) {
   std::printf(
       "ocioso: %d registros concluídos, nada pendente, %d s medidos; depois %d a integrar\n",
       pConcluidos, pSegundos, Linhas);
-  std::printf("%-20s %10s %12s %10s %10s %12s %10s %10s\n", "CRIAR_INDICES_FILA", "partida s",
-              "% de 1 núcleo", "RSS kB", "RSS fim", "motor l/s", "piso l/s", "motor/piso");
+  std::printf("%-20s %10s %12s %10s %10s %12s %12s %10s %11s %14s\n", "CRIAR_INDICES_FILA",
+              "partida s", "% de 1 núcleo", "RSS kB", "RSS fim", "processo l/s", "dreno l/s",
+              "piso l/s", "dreno/piso", "processo/piso");
   for (const bool vCriar : {false, true}) {
     TTempDatabase vBanco = NovoBanco();
     TInstalacao vInstalacao(vBanco);
@@ -391,34 +437,72 @@ void Ocioso(int pConcluidos, int pSegundos) {
       std::vector<TLinha> vCarga = MontaCarga(Linhas, 1);
       Enfileira(*vConexao, vInstalacao, vCarga);
     }
+    GravaNoDisco();
     vMotor = Esvazia(vInstalacao, Linhas);
+    const double vDreno = TaxaDoDreno(vInstalacao);
     {
       auto vConexao = vBanco.Connect();
       std::vector<TLinha> vCarga = MontaCarga(Linhas, 1, 1000000);
       Enfileira(*vConexao, vInstalacao, vCarga);
+      GravaNoDisco();
       vPiso = Piso(*vConexao, vCarga);
     }
-    std::printf("%-20s %10.1f %12.2f %10ld %10ld %12.0f %10.0f %10.2f\n", vCriar ? "1" : "0",
-                vPartida, vUso, vRss, vRssFim, vMotor, vPiso, vMotor / vPiso);
+    std::printf("%-20s %10.1f %12.2f %10ld %10ld %12.0f %12.0f %10.0f %11.2f %14.2f\n",
+                vCriar ? "1" : "0", vPartida, vUso, vRss, vRssFim, vMotor, vDreno, vPiso,
+                vDreno / vPiso, vMotor / vPiso);
     std::fflush(stdout);
   }
 }
 
-void Memoria(int pLinhas, int pSegundos) {
+// A producer beside the running service: pPorSegundo rows a second, in commits of 10, until
+// pParar; one row in 50 names a table that does not exist, so that it fails.
+class TProdutor {
+ public:
+  TProdutor(TInstalacao& pInstalacao, const TTempDatabase& pBanco, int pPorSegundo)
+      : vThread([this, &pInstalacao, &pBanco, pPorSegundo] {
+          Produz(pInstalacao, pBanco, pPorSegundo);
+        }) {}
+  ~TProdutor() {
+    vParar = true;
+    vThread.join();
+  }
+  TProdutor(const TProdutor&) = delete;
+  TProdutor& operator=(const TProdutor&) = delete;
+  int Produzidos() const { return vProduzidos; }
+
+ private:
+  void Produz(TInstalacao& pInstalacao, const TTempDatabase& pBanco, int pPorSegundo) {
+    auto vConexao = pBanco.Connect();
+    const auto vInicio = TRelogio::now();
+    for (int vLote = 0; !vParar; ++vLote) {
+      std::vector<TLinha> vCarga = MontaCarga(10, 4, 2000000 + vLote * 5);
+      if (vLote % 5 == 0) vCarga[3].SQL = "UPDATE TABELA_QUE_NAO_EXISTE SET X = :PRECO";
+      Enfileira(*vConexao, pInstalacao, vCarga);
+      vProduzidos += 10;
+      std::this_thread::sleep_until(vInicio + std::chrono::milliseconds(1000LL * 10 * (vLote + 1) /
+                                                                       pPorSegundo));
+    }
+  }
+
+  std::atomic<bool> vParar{false};
+  std::atomic<int> vProduzidos{0};
+  std::thread vThread;
+};
+
+// ROWS queued over 4 pairs, then "quenarde --sem-janela" drains them and keeps running while
+// producers (pPorSegundo rows a second, through a server only) queue more; its resident memory is
+// sampled every second until SECONDS have passed.
+void Memoria(int pLinhas, int pSegundos, int pPorSegundo) {
   TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
-  {
-    auto vConexao = vBanco.Connect();
-    SoChavePrimaria(*vConexao);
-    Pares(*vConexao, 4);
-    std::vector<TLinha> vCarga = MontaCarga(pLinhas, 4);
-    Enfileira(*vConexao, vInstalacao, vCarga);
-  }
-  std::printf("memoria: %d linhas em 4 pares, quenarde --sem-janela por %d s\n", pLinhas,
-              pSegundos);
-  std::printf("%8s %10s %12s\n", "s", "RSS kB", "scripts");
+  PreparaBacklog(vBanco, vInstalacao, pLinhas, 4);
+  std::printf("memoria: %d linhas em 4 pares, quenarde --sem-janela por %d s, %s, %d l/s "
+              "produzidas durante a medida\n",
+              pLinhas, pSegundos, vServidor ? "servidor" : "embarcado", pPorSegundo);
+  std::printf("%8s %10s %12s %12s\n", "s", "RSS kB", "scripts", "produzidas");
   const auto vInicio = TRelogio::now();
   TPrograma vServico(vInstalacao, {"--sem-janela"});
+  std::unique_ptr<TProdutor> vProdutor;
   long vMinimo = 0, vMaximo = 0, vAposDreno = 0;
   double vFimDreno = 0;
   for (int s = 1; s <= pSegundos; ++s) {
@@ -429,21 +513,60 @@ void Memoria(int pLinhas, int pSegundos) {
     if (vArquivos == 0 && vFimDreno == 0) {
       vFimDreno = s;
       vAposDreno = vRss;
+      if (pPorSegundo > 0) vProdutor = std::make_unique<TProdutor>(vInstalacao, vBanco, pPorSegundo);
     }
     if (s >= 10) {
       vMinimo = vMinimo == 0 ? vRss : std::min(vMinimo, vRss);
       vMaximo = std::max(vMaximo, vRss);
     }
-    if (s % 10 == 0 || s <= 5) {
-      std::printf("%8d %10ld %12ld\n", s, vRss, static_cast<long>(vArquivos));
+    if (s % 60 == 0 || s <= 5 || s == vFimDreno) {
+      std::printf("%8d %10ld %12ld %12d\n", s, vRss, static_cast<long>(vArquivos),
+                  vProdutor ? vProdutor->Produzidos() : 0);
       std::fflush(stdout);
     }
   }
+  const int vProduzidos = vProdutor ? vProdutor->Produzidos() : 0;
+  vProdutor.reset();
+  std::this_thread::sleep_for(std::chrono::seconds(15));  // the last rows' pass
   vServico.Termina();
   std::printf(
-      "dreno terminado em %.0f s (RSS %ld kB); de 10 s ao fim: RSS de %ld a %ld kB (%+.1f%%)\n",
+      "dreno terminado em %.0f s (RSS %ld kB); de 10 s ao fim: RSS de %ld a %ld kB (%+.1f%%); "
+      "%d linhas produzidas depois\n",
       vFimDreno, vAposDreno, vMinimo, vMaximo,
-      vMinimo > 0 ? 100.0 * static_cast<double>(vMaximo - vMinimo) / vMinimo : 0.0);
+      vMinimo > 0 ? 100.0 * static_cast<double>(vMaximo - vMinimo) / vMinimo : 0.0, vProduzidos);
+  auto vConexao = vBanco.Connect();
+  std::printf("status ao fim: %d pendentes, %d integrados, %d com falha\n",
+              Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"),
+              Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"),
+              Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS NOT IN (0, 1)"));
+}
+
+// The engine's side of "esvaziar" left ready in pPasta (banco.fdb, caminho.ini, FILA/), to be
+// copied and drained again under a profiler: "cp -a PASTA X && X/quenarde --esvaziar".
+void Prepara(int pLinhas, int pPares, const std::string& pPasta) {
+  TTempDatabase vBanco;
+  TInstalacao vInstalacao(vBanco);
+  PreparaBacklog(vBanco, vInstalacao, pLinhas, pPares);
+  fs::create_directories(pPasta);
+  fs::copy(vInstalacao.Pasta(), pPasta, fs::copy_options::recursive);
+  fs::copy_file(vBanco.Path(), pPasta + "/banco.fdb");
+  fs::copy_file(QUENARDE_BINARY_DIR "/src/quenarde", pPasta + "/quenarde");
+  std::ifstream vIni(pPasta + "/caminho.ini", std::ios::binary);
+  std::string vTexto((std::istreambuf_iterator<char>(vIni)), {});
+  vTexto.replace(vTexto.find(vBanco.Path()), vBanco.Path().size(), pPasta + "/banco.fdb");
+  std::ofstream(pPasta + "/caminho.ini", std::ios::binary | std::ios::trunc) << vTexto;
+}
+
+// The floor on a copy of what Prepara left (its rows have IDs 1..pLinhas, in the load's order).
+void PisoNaPasta(int pLinhas, int pPares, const std::string& pPasta) {
+  TConnectionParams vParams;
+  vParams.Database = pPasta + "/banco.fdb";
+  vParams.UserName = "SYSDBA";
+  TConnection vConexao;
+  vConexao.Open(vParams);
+  std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
+  for (std::size_t i = 0; i < vCarga.size(); ++i) vCarga[i].Id = static_cast<int>(i) + 1;
+  std::printf("piso: %.0f l/s\n", Piso(vConexao, vCarga));
 }
 
 int Argumento(int argc, char** argv, int pIndice, int pPadrao) {
@@ -462,12 +585,19 @@ int main(int argc, char** argv) {
       EsvaziarComoProcesso(Argumento(argc, argv, 2, 20000), Argumento(argc, argv, 3, 3));
     } else if (vModo == "ocioso") {
       Ocioso(Argumento(argc, argv, 2, 1000000), Argumento(argc, argv, 3, 60));
+    } else if (vModo == "preparar" && argc > 4) {
+      Prepara(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    } else if (vModo == "piso" && argc > 4) {
+      PisoNaPasta(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
     } else if (vModo == "memoria") {
-      Memoria(Argumento(argc, argv, 2, 100000), Argumento(argc, argv, 3, 600));
+      vServidor = argc > 4 && std::string(argv[4]) == "servidor";
+      Memoria(Argumento(argc, argv, 2, 100000), Argumento(argc, argv, 3, 600),
+              vServidor ? Argumento(argc, argv, 5, 20) : 0);
     } else {
       std::fprintf(stderr,
                    "uso: ServicoBench esvaziar [LINHAS [RODADAS [servidor]]] | ocioso "
-                   "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS]]\n");
+                   "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS [servidor [L/S]]]] | preparar LINHAS PARES "
+                   "PASTA\n");
       return 2;
     }
   } catch (const std::exception& E) {
