@@ -106,15 +106,15 @@ TEST_F(ConexaoFilaTest, ParNovoEntraQuandoOBacklogTermina) {
   EXPECT_EQ(Status(vDoNovo), 1);
 }
 
-// While a backlog drains, a pair's look-up starts at its last full batch. A row a producer commits
-// late with a lower ID (hidden here with STATUS 9 until then) waits at most until the rows above
-// it run out, and is taken before the drain ends.
+// While a backlog drains, a pair's look-up starts after its last full batch. A row a producer
+// commits late with a lower ID (hidden here with STATUS 9 until then) waits at most until the
+// rows above it run out, and is taken before the drain ends.
 TEST_F(ConexaoFilaTest, RegistroTardioComIdMenorEntraAntesDoFimDoBacklog) {
   const std::vector<int> vIds = EnfileiraClientes(1, 7);
   Executa("UPDATE FILAINTEGOFFLINE SET STATUS = 9 WHERE ID = " + std::to_string(vIds[0]));
   EXPECT_EQ(PassagemMantida(2).Integrados, 2);  // 2 and 3
   Executa("UPDATE FILAINTEGOFFLINE SET STATUS = 0 WHERE ID = " + std::to_string(vIds[0]));
-  EXPECT_EQ(PassagemMantida(2).Integrados, 2);  // 4 and 5: from the last batch on
+  EXPECT_EQ(PassagemMantida(2).Integrados, 2);  // 4 and 5: after the last batch
   EXPECT_EQ(Status(vIds[0]), 0);
   int vPassagens = 0;
   while (PassagemMantida(2).RegistrosTrabalhados > 0) ++vPassagens;
