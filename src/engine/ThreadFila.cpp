@@ -313,9 +313,9 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
   vPendencias.reset();
   vLoteCompleto = false;
   TFilaintegofflineDAO vDAO(*vConexao);
-  // While a backlog drains, from where the pair's pending rows start (the first ID of its last
-  // full batch); otherwise from its first pending row, found through the indexes: the walk in ID
-  // order then starts there instead of at the table's first finished row.
+  // While a backlog drains, from where the pair's pending rows start (InicioAposLote); otherwise
+  // from its first pending row, found through the indexes: the walk in ID order then starts
+  // there instead of at the table's first finished row.
   const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
   std::optional<int> vDesde;
   if (vInicio > 0) {

@@ -55,9 +55,9 @@ class TThreadFila::TImpl {
   void VinculaParametros(const TFilaintegoffline& pRegistro, TColCampo& pCampos,
                          int& pTamanhoColuna, std::string& pNomes, std::string& pValores);
   void MarcaIntegrado(TFilaintegoffline& pRegistro);
-  // Returns true when the row is to be executed again (deadlock under the limit).
   void CarregaScriptDoRegistro(TFilaintegoffline& pRegistro);
   int InicioAposLote() const;
+  // Returns true when the row is to be executed again (deadlock under the limit).
   bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
                   const std::string& pNomes, const std::string& pValores);
   void GravaIntegErro(const std::string& pCodEmpresa, const std::string& pMensagem,
