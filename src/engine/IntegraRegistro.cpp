@@ -77,11 +77,15 @@ std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId) {
 // The queue folder, created when missing; looked at once per pass, not once per row.
 const std::string& TThreadFila::TImpl::PastaFila() {
   if (vPastaFila.empty()) {
-    const std::string vPasta = DiretorioPrograma() + "FILA/";
+    const std::string vPasta = CaminhoPastaFila();
     if (!DirectoryExists(vPasta)) ForceDirectories(vPasta);
     vPastaFila = vPasta;
   }
   return vPastaFila;
+}
+
+std::string TThreadFila::TImpl::CaminhoPastaFila() const {
+  return vPastaFila.empty() ? DiretorioPrograma() + "FILA/" : vPastaFila;
 }
 
 // The first "SQLMORVANEOFFLINE" entry holds the statement; a deletion of cash

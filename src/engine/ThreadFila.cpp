@@ -317,12 +317,8 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
   // from its first pending row, found through the indexes: the walk in ID order then starts
   // there instead of at the table's first finished row.
   const int vInicio = vMantida ? vMantida->InicioPendentes({pFilial, pMaquina}) : 0;
-  std::optional<int> vDesde;
-  if (vInicio > 0) {
-    vDesde = vInicio;
-  } else {
-    vDesde = vDAO.PrimeiroPendenteDoPar(pFilial, pMaquina);
-  }
+  const std::optional<int> vDesde =
+      vInicio > 0 ? vInicio : vDAO.PrimeiroPendenteDoPar(pFilial, pMaquina);
   if (vDesde) vPendencias = vDAO.RetornaPendentesDoPar(pFilial, pMaquina, *vDesde, vLimitePorPar);
   // Nothing from the kept point on: rows committed late below it are looked for now, not after
   // the drain.
@@ -395,7 +391,7 @@ std::string TThreadFila::TImpl::DiretorioPrograma() const { return ExeDir(); }
 void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
   // The list refers to this pair's rows, freed right after: it is emptied on every path.
   const std::vector<TFilaintegoffline*> vConcluidas = std::exchange(vPendenciasConcluidas, {});
-  const std::string vPasta = vPastaFila.empty() ? DiretorioPrograma() + "FILA/" : vPastaFila;
+  const std::string vPasta = CaminhoPastaFila();
   if (vConcluidas.empty() || !DirectoryExists(vPasta)) return;
   std::vector<std::string> vArquivos;
   for (const TFilaintegoffline* vRegistro : vConcluidas) {

@@ -50,6 +50,7 @@ class TThreadFila::TImpl {
   void IntegraRegistro(TFilaintegoffline& pRegistro, int pTentativa);
   std::unique_ptr<TColCampo> CarregaCampos(int pId);
   const std::string& PastaFila();
+  std::string CaminhoPastaFila() const;  // the queue folder's path, nothing created
   std::string LeComandoSQL(TColCampo& pCampos, int& pTamanhoColuna);
   void PreparaComando(const std::string& pSQL);
   void VinculaParametros(const TFilaintegoffline& pRegistro, TColCampo& pCampos,
