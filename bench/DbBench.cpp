@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/DateTime.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/DateTime.h>
 
 namespace {
 

@@ -25,16 +25,16 @@
 #include <vector>
 
 #include "ComparacaoPiso.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ConexaoFila.h"
-#include "engine/ThreadFila.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
-#include "queue/UFilaintegoffline.h"
 #include "support/Instalacao.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 using namespace quenarde;
 using namespace quenarde::test;

@@ -13,9 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "infra/Util.LogArquivo.h"
-#include "platform/Paths.h"
 #include "support/TempDir.h"
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Paths.h>
 
 namespace {
 

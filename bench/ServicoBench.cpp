@@ -3,7 +3,8 @@
 //   ServicoBench esvaziar [ROWS [RODADAS [servidor]]]   (default 20000 rows, 3 rounds, embedded)
 //   ServicoBench ocioso [FINISHED [SECONDS]]            (default 1000000 rows, 60 s)
 //   ServicoBench memoria [ROWS [SECONDS [servidor [L/S]]]]  (default 100000 rows, 600 s;
-//                                                         producers at L/S, default 20, on a server)
+//                                                         producers at L/S, default 20, on a
+//                                                         server)
 //   ServicoBench preparar ROWS PARES PASTA               (an installation left in PASTA)
 //   ServicoBench piso ROWS PARES PASTA                   (the floor on a copy of it)
 //
@@ -46,14 +47,14 @@
 #include <vector>
 
 #include "ComparacaoPiso.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
 #include "support/Instalacao.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
 
 extern char** environ;
 
@@ -365,8 +366,8 @@ double Exclusao(int pLinhas) {
   std::vector<std::string> vArquivos;
   for (std::size_t i = 0; i < vCarga.size(); ++i) {
     vArquivos.push_back(vPasta.File(std::to_string(i + 1) + ".json"));
-    std::ofstream(vArquivos.back(), std::ios::binary) << MontaScript(vCarga[i].SQL,
-                                                                     vCarga[i].Entradas);
+    std::ofstream(vArquivos.back(), std::ios::binary)
+        << MontaScript(vCarga[i].SQL, vCarga[i].Entradas);
   }
   GravaNoDisco();
   const auto vInicio = TRelogio::now();
@@ -479,8 +480,8 @@ class TProdutor {
       if (vLote % 5 == 0) vCarga[3].SQL = "UPDATE TABELA_QUE_NAO_EXISTE SET X = :PRECO";
       Enfileira(*vConexao, pInstalacao, vCarga);
       vProduzidos += 10;
-      std::this_thread::sleep_until(vInicio + std::chrono::milliseconds(1000LL * 10 * (vLote + 1) /
-                                                                       pPorSegundo));
+      std::this_thread::sleep_until(
+          vInicio + std::chrono::milliseconds(1000LL * 10 * (vLote + 1) / pPorSegundo));
     }
   }
 
@@ -496,9 +497,10 @@ void Memoria(int pLinhas, int pSegundos, int pPorSegundo) {
   TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
   PreparaBacklog(vBanco, vInstalacao, pLinhas, 4);
-  std::printf("memoria: %d linhas em 4 pares, quenarde --sem-janela por %d s, %s, %d l/s "
-              "produzidas durante a medida\n",
-              pLinhas, pSegundos, vServidor ? "servidor" : "embarcado", pPorSegundo);
+  std::printf(
+      "memoria: %d linhas em 4 pares, quenarde --sem-janela por %d s, %s, %d l/s "
+      "produzidas durante a medida\n",
+      pLinhas, pSegundos, vServidor ? "servidor" : "embarcado", pPorSegundo);
   std::printf("%8s %10s %12s %12s\n", "s", "RSS kB", "scripts", "produzidas");
   const auto vInicio = TRelogio::now();
   TPrograma vServico(vInstalacao, {"--sem-janela"});
@@ -513,7 +515,8 @@ void Memoria(int pLinhas, int pSegundos, int pPorSegundo) {
     if (vArquivos == 0 && vFimDreno == 0) {
       vFimDreno = s;
       vAposDreno = vRss;
-      if (pPorSegundo > 0) vProdutor = std::make_unique<TProdutor>(vInstalacao, vBanco, pPorSegundo);
+      if (pPorSegundo > 0)
+        vProdutor = std::make_unique<TProdutor>(vInstalacao, vBanco, pPorSegundo);
     }
     if (s >= 10) {
       vMinimo = vMinimo == 0 ? vRss : std::min(vMinimo, vRss);
@@ -535,10 +538,11 @@ void Memoria(int pLinhas, int pSegundos, int pPorSegundo) {
       vFimDreno, vAposDreno, vMinimo, vMaximo,
       vMinimo > 0 ? 100.0 * static_cast<double>(vMaximo - vMinimo) / vMinimo : 0.0, vProduzidos);
   auto vConexao = vBanco.Connect();
-  std::printf("status ao fim: %d pendentes, %d integrados, %d com falha\n",
-              Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"),
-              Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"),
-              Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS NOT IN (0, 1)"));
+  std::printf(
+      "status ao fim: %d pendentes, %d integrados, %d com falha\n",
+      Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"),
+      Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"),
+      Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS NOT IN (0, 1)"));
 }
 
 // The engine's side of "esvaziar" left ready in pPasta (banco.fdb, caminho.ini, FILA/), to be
@@ -596,7 +600,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "uso: ServicoBench esvaziar [LINHAS [RODADAS [servidor]]] | ocioso "
-                   "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS [servidor [L/S]]]] | preparar LINHAS PARES "
+                   "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS [servidor [L/S]]]] | "
+                   "preparar LINHAS PARES "
                    "PASTA\n");
       return 2;
     }

@@ -21,7 +21,7 @@ foreach(type ${types})
   endforeach()
 endforeach()
 file(WRITE ${OUT}.tmp "// Generated from resources/ by cmake/EmbedResources.cmake.\n"
-  "#include <span>\n#include \"platform/Resources.h\"\n"
+  "#include <span>\n#include <quenarde/platform/Resources.h>\n"
   "namespace quenarde {\nnamespace {\n${arrays}"
   "const TResource vResources[] = {\n${entries}    {\"\", \"\", {}}};\n"
   "}  // namespace\n"

@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "db/Connection.h"
-#include "domain/filiais/UColFiliais.h"
-#include "domain/filiais/UFilialBO.h"
-#include "infra/Util.LogArquivo.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Format.h"
-#include "util/UValidacoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/base/UValidacoes.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/domain/filiais/UColFiliais.h>
+#include <quenarde/domain/filiais/UFilialBO.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 // A broken invariant stops the run and leaves the input as a crash artefact.
 #define FUZZ_EXIGE(cond)                                                                  \

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ScriptFila.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ScriptFila.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 using namespace quenarde;
 

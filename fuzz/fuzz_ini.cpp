@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/IniFile.h"
-#include "platform/TextFile.h"
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/TextFile.h>
 
 using namespace quenarde;
 

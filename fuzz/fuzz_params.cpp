@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "db/ParamParser.h"
+#include <quenarde/db/ParamParser.h>
 
 using namespace quenarde;
 

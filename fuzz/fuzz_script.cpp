@@ -8,12 +8,12 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "db/ParamParser.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/db/ParamParser.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 using namespace quenarde;
 

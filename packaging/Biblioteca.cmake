@@ -16,9 +16,9 @@ include(CMakePackageConfigHelpers)
 
 # The layers a program of the chain uses; engine, app and admin stay inside the programs.
 # tests/install checks this list against the folders of src/.
-set(QUENARDE_CAMADAS_PUBLICAS platform db infra persistence queue util domain)
+set(QUENARDE_CAMADAS_PUBLICAS platform db infra persistence queue base util domain)
 # The libraries, in link order (a library before those it needs).
-set(quenarde_bibliotecas util domain util_base queue persistence infra db platform)
+set(quenarde_bibliotecas util domain base queue persistence infra db platform)
 
 set(quenarde_destino_cmake lib/cmake/Quenarde)
 foreach(vCamada ${QUENARDE_CAMADAS_PUBLICAS})
@@ -37,7 +37,7 @@ foreach(vBiblioteca ${quenarde_bibliotecas})
 endforeach()
 install(TARGETS ${quenarde_alvos} EXPORT QuenardeTargets
         ARCHIVE DESTINATION lib COMPONENT dev EXCLUDE_FROM_ALL
-        INCLUDES DESTINATION include/quenarde)
+        INCLUDES DESTINATION include)
 # The package's libraries without their debugging sections (cpack strips; so does
 # `cmake --install --strip`), as Debian ships static libraries: 1.4 MB instead of 20.
 install(CODE "

@@ -1,4 +1,4 @@
-#include "admin/AmbienteServico.h"
+#include <quenarde/admin/AmbienteServico.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,8 +9,8 @@
 
 #include <sys/stat.h>
 
-#include "admin/ConexaoAdmin.h"
-#include "platform/Text.h"
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::admin {
 

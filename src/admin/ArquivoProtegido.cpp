@@ -1,4 +1,4 @@
-#include "admin/ArquivoProtegido.h"
+#include <quenarde/admin/ArquivoProtegido.h>
 
 #include <cerrno>
 #include <cstring>

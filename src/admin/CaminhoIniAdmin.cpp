@@ -1,13 +1,13 @@
-#include "admin/CaminhoIniAdmin.h"
+#include <quenarde/admin/CaminhoIniAdmin.h>
 
 #include <array>
 #include <utility>
 
-#include "admin/ArquivoProtegido.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/admin/ArquivoProtegido.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde::admin {
 

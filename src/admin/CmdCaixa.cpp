@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "admin/ConexaoAdmin.h"
-#include "domain/DaoComum.h"
-#include "domain/aberturacaixa/UAberturacaixaDao.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/domain/aberturacaixa/UAberturacaixaDao.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::admin {
 

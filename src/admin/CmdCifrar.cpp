@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "admin/LeituraSenha.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/LeituraSenha.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::admin {
 

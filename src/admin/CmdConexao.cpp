@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "db/Connection.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde::admin {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "admin/AmbienteServico.h"
-#include "admin/CaminhoIniAdmin.h"
-#include "admin/Command.h"
-#include "admin/LeituraSenha.h"
-#include "admin/VerificacaoConexao.h"
-#include "db/Connection.h"
-#include "platform/Paths.h"
+#include <quenarde/admin/AmbienteServico.h>
+#include <quenarde/admin/CaminhoIniAdmin.h>
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/LeituraSenha.h>
+#include <quenarde/admin/VerificacaoConexao.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde::admin {
 

@@ -11,14 +11,14 @@
 
 #include <sys/stat.h>
 
-#include "admin/CaminhoIniAdmin.h"
-#include "admin/Command.h"
-#include "admin/LeituraSenha.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/admin/CaminhoIniAdmin.h>
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/LeituraSenha.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde::admin {
 

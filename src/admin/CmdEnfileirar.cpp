@@ -3,16 +3,16 @@
 #include <string>
 #include <vector>
 
-#include "admin/ArquivoProtegido.h"
-#include "admin/Command.h"
-#include "db/Connection.h"
-#include "db/Transaction.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "queue/RotinasComunsOffline.h"
-#include "queue/UFilaintegoffline.h"
-#include "queue/UFilaintegofflineDAO.h"
+#include <quenarde/admin/ArquivoProtegido.h>
+#include <quenarde/admin/Command.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Transaction.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
+#include <quenarde/queue/UFilaintegoffline.h>
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
 namespace quenarde::admin {
 

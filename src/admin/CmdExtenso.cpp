@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "platform/Exceptions.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::admin {
 

@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "admin/Command.h"
-#include "admin/IndicesFila.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/DateTime.h"
-#include "platform/Paths.h"
-#include "queue/RotinasComunsOffline.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/IndicesFila.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
 
 namespace quenarde::admin {
 

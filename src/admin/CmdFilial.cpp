@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "admin/ConexaoAdmin.h"
-#include "db/Connection.h"
-#include "domain/filiais/UFilialBO.h"
-#include "domain/referencia/URegimeEspecialDao.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Format.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/domain/filiais/UFilialBO.h>
+#include <quenarde/domain/referencia/URegimeEspecialDao.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::admin {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde::admin {
 

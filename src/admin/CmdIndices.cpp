@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "admin/IndicesFila.h"
-#include "db/Connection.h"
-#include "platform/Paths.h"
-#include "queue/RotinasComunsOffline.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/IndicesFila.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
 
 namespace quenarde::admin {
 

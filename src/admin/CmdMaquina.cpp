@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::admin {
 

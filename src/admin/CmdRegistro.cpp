@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "persistence/Util.WindowsRegistry.h"
-#include "platform/Format.h"
-#include "platform/RegistryStore.h"
-#include "platform/Text.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/persistence/Util.WindowsRegistry.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/RegistryStore.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::admin {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "queue/RotinasComunsOffline.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde::admin {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "platform/Services.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/platform/Services.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::admin {
 

@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "admin/ConexaoAdmin.h"
-#include "domain/filiais/UColFiliais.h"
-#include "domain/filiais/UFiliais.h"
-#include "domain/sessao/USessao.h"
-#include "domain/usuarios/UCadusua.h"
-#include "domain/usuarios/UColNivelAcesso.h"
-#include "domain/usuarios/UUsuarioBO.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/domain/filiais/UColFiliais.h>
+#include <quenarde/domain/filiais/UFiliais.h>
+#include <quenarde/domain/sessao/USessao.h>
+#include <quenarde/domain/usuarios/UCadusua.h>
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
+#include <quenarde/domain/usuarios/UUsuarioBO.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
 
 namespace quenarde::admin {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::admin {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "admin/ConexaoAdmin.h"
-#include "domain/usuarios/UUsuarioBO.h"
-#include "platform/Format.h"
-#include "platform/Reflection.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/domain/usuarios/UUsuarioBO.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde::admin {
 

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
-#include "platform/Exceptions.h"
-#include "util/UValidacoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/admin/Command.h>
+#include <quenarde/base/UValidacoes.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::admin {
 

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "admin/AmbienteServico.h"
-#include "admin/Command.h"
-#include "admin/ConexaoAdmin.h"
-#include "admin/PermissoesSegredos.h"
-#include "admin/VerificacaoConexao.h"
-#include "db/Connection.h"
-#include "platform/Paths.h"
+#include <quenarde/admin/AmbienteServico.h>
+#include <quenarde/admin/Command.h>
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/admin/PermissoesSegredos.h>
+#include <quenarde/admin/VerificacaoConexao.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde::admin {
 

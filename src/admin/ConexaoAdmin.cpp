@@ -1,11 +1,11 @@
-#include "admin/ConexaoAdmin.h"
+#include <quenarde/admin/ConexaoAdmin.h>
 
 #include <exception>
 #include <iostream>
 
-#include "db/Connection.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Paths.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde::admin {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The queue table's indexes live in the engine, which creates the missing ones at start.
-#include "engine/IndicesFila.h"
+#include <quenarde/engine/IndicesFila.h>
 
 namespace quenarde::admin {
 

@@ -1,4 +1,4 @@
-#include "admin/LeituraSenha.h"
+#include <quenarde/admin/LeituraSenha.h>
 
 #include <cstdio>
 #include <iostream>

@@ -1,4 +1,4 @@
-#include "admin/PermissoesSegredos.h"
+#include <quenarde/admin/PermissoesSegredos.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -7,9 +7,9 @@
 
 #include <sys/stat.h>
 
-#include "platform/Paths.h"
-#include "platform/RegistryStore.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/RegistryStore.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::admin {
 

@@ -1,14 +1,14 @@
-#include "admin/VerificacaoConexao.h"
+#include <quenarde/admin/VerificacaoConexao.h>
 
 #include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "admin/IndicesFila.h"
-#include "db/Connection.h"
-#include "platform/IniFile.h"
-#include "queue/RotinasComunsOffline.h"
+#include <quenarde/admin/IndicesFila.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
 
 namespace quenarde::admin {
 

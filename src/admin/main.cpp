@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "admin/Command.h"
+#include <quenarde/admin/Command.h>
 
 namespace quenarde::admin {
 

@@ -1,4 +1,4 @@
-#include "app/AplicacaoQuenarde.h"
+#include <quenarde/app/AplicacaoQuenarde.h>
 
 #include <utility>
 

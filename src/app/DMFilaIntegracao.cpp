@@ -1,20 +1,20 @@
-#include "app/DMFilaIntegracao.h"
+#include <quenarde/app/DMFilaIntegracao.h>
 
 #include <exception>
 #include <mutex>
 #include <vector>
 
-#include "db/Connection.h"
-#include "engine/IndicesFila.h"
-#include "engine/ThreadFila.h"
-#include "infra/ConfiguracaoQuenarde.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "platform/Variant.h"
-#include "queue/RotinasComunsOffline.h"
-#include "queue/UFilaintegoffline.h"
-#include "queue/UFilaintegofflineDAO.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/engine/IndicesFila.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/Variant.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
+#include <quenarde/queue/UFilaintegoffline.h>
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
 namespace quenarde {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/ConexaoFila.h"
+#include <quenarde/engine/ConexaoFila.h>
 
 namespace quenarde {
 

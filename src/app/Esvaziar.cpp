@@ -1,4 +1,4 @@
-#include "app/Esvaziar.h"
+#include <quenarde/app/Esvaziar.h>
 
 #include <chrono>
 #include <cstdio>
@@ -6,14 +6,14 @@
 #include <memory>
 #include <string>
 
-#include "db/Connection.h"
-#include "engine/ConexaoFila.h"
-#include "engine/IndicesFila.h"
-#include "engine/ThreadFila.h"
-#include "infra/ConfiguracaoQuenarde.h"
-#include "queue/RotinasComunsOffline.h"
-#include "queue/UFilaintegoffline.h"
-#include "queue/UFilaintegofflineDAO.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/IndicesFila.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
+#include <quenarde/queue/UFilaintegoffline.h>
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "app/Modos.h"
+#include <quenarde/app/Modos.h>
 
 #include <unistd.h>
 
@@ -7,15 +7,15 @@
 #include <exception>
 #include <iostream>
 
-#include "app/AplicacaoQuenarde.h"
-#include "app/DMFilaIntegracao.h"
-#include "app/LacoSemJanela.h"
-#include "app/QtMessagePresenter.h"
-#include "app/X11WindowSystem.h"
-#include "app/frmQuenarde.h"
-#include "db/Connection.h"
-#include "engine/PortaoConfirmacao.h"
-#include "infra/Util.LogArquivo.h"
+#include <quenarde/app/AplicacaoQuenarde.h>
+#include <quenarde/app/DMFilaIntegracao.h>
+#include <quenarde/app/LacoSemJanela.h>
+#include <quenarde/app/QtMessagePresenter.h>
+#include <quenarde/app/X11WindowSystem.h>
+#include <quenarde/app/frmQuenarde.h>
+#include <quenarde/db/Connection.h>
+#include <quenarde/engine/PortaoConfirmacao.h>
+#include <quenarde/infra/Util.LogArquivo.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "app/Opcoes.h"
+#include <quenarde/app/Opcoes.h>
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/QtCaptioned.h"
+#include <quenarde/app/QtCaptioned.h>
 
 namespace quenarde {
 

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Captioned.h"
+#include <quenarde/platform/Captioned.h>
 
 namespace quenarde {
 

@@ -1,8 +1,8 @@
-#include "app/QtDBGrid.h"
+#include <quenarde/app/QtDBGrid.h>
 
 #include <QItemSelectionModel>
 
-#include "platform/DataSet.h"
+#include <quenarde/platform/DataSet.h>
 
 namespace quenarde {
 

@@ -5,7 +5,7 @@
 #include <QStandardItemModel>
 #include <QTableView>
 
-#include "platform/Grid.h"
+#include <quenarde/platform/Grid.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "app/QtEditControl.h"
+#include <quenarde/app/QtEditControl.h>
 
 #include <QLineEdit>
 #include <QTabWidget>

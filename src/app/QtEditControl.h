@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "platform/EditControl.h"
+#include <quenarde/platform/EditControl.h>
 
 class QLineEdit;
 class QTabWidget;

@@ -1,8 +1,8 @@
-#include "app/QtMarcadorDelegate.h"
+#include <quenarde/app/QtMarcadorDelegate.h>
 
 #include <QPainter>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

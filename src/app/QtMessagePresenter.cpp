@@ -1,4 +1,4 @@
-#include "app/QtMessagePresenter.h"
+#include <quenarde/app/QtMessagePresenter.h>
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/MessagePresenter.h"
+#include <quenarde/platform/MessagePresenter.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "app/QtPlaceable.h"
+#include <quenarde/app/QtPlaceable.h>
 
 namespace quenarde {
 

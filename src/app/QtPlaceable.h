@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Placeable.h"
+#include <quenarde/platform/Placeable.h>
 
 namespace quenarde {
 

@@ -1,6 +1,6 @@
-#include "app/QtRolagemGrade.h"
+#include <quenarde/app/QtRolagemGrade.h>
 
-#include "app/UClassFuncoesGrade.h"
+#include <quenarde/app/UClassFuncoesGrade.h>
 
 namespace quenarde {
 

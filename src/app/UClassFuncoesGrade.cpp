@@ -1,4 +1,4 @@
-#include "app/UClassFuncoesGrade.h"
+#include <quenarde/app/UClassFuncoesGrade.h>
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QWheelEvent>
 
-#include "app/QtMarcadorDelegate.h"
+#include <quenarde/app/QtMarcadorDelegate.h>
 
 namespace quenarde::UClassFuncoes {
 

@@ -1,4 +1,4 @@
-#include "app/VerificaInstanciaAtiva.h"
+#include <quenarde/app/VerificaInstanciaAtiva.h>
 
 #include <fcntl.h>
 #include <sys/file.h>

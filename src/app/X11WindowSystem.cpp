@@ -1,4 +1,4 @@
-#include "app/X11WindowSystem.h"
+#include <quenarde/app/X11WindowSystem.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/WindowSystem.h"
+#include <quenarde/platform/WindowSystem.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "app/frmQuenarde.h"
+#include <quenarde/app/frmQuenarde.h>
 
 #include <QCoreApplication>
 #include <QFont>
@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/AplicacaoQuenarde.h"
-#include "app/DMFilaIntegracao.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/Text.h"
+#include <quenarde/app/AplicacaoQuenarde.h>
+#include <quenarde/app/DMFilaIntegracao.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "app/Esvaziar.h"
-#include "app/Modos.h"
-#include "app/Opcoes.h"
-#include "app/VerificaInstanciaAtiva.h"
-#include "infra/ConfiguracaoQuenarde.h"
-#include "infra/Tipos.h"
-#include "infra/Util.LogArquivo.h"
-#include "queue/TervanelIntf.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/app/Esvaziar.h>
+#include <quenarde/app/Modos.h>
+#include <quenarde/app/Opcoes.h>
+#include <quenarde/app/VerificaInstanciaAtiva.h>
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
+#include <quenarde/infra/Tipos.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/queue/TervanelIntf.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 int main(int argc, char** argv) {
   using namespace quenarde;

@@ -1,13 +1,13 @@
-#include "db/Connection.h"
+#include <quenarde/db/Connection.h>
 
 #include <ibase.h>
 
 #include <algorithm>
 #include <cctype>
 
-#include "db/DatabaseError.h"
-#include "db/FirebirdApi.h"
-#include "db/Query.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/FirebirdApi.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde {
 

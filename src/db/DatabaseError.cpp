@@ -1,4 +1,4 @@
-#include "db/DatabaseError.h"
+#include <quenarde/db/DatabaseError.h>
 
 #include <ibase.h>
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

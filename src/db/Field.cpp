@@ -1,13 +1,13 @@
-#include "db/Query.h"
+#include <quenarde/db/Query.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <utility>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/FormatSettings.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/FormatSettings.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

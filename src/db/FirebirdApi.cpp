@@ -1,4 +1,4 @@
-#include "db/FirebirdApi.h"
+#include <quenarde/db/FirebirdApi.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "db/DatabaseError.h"
-#include "platform/Text.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::fbdetail {
 

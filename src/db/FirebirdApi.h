@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "db/Connection.h"
+#include <quenarde/db/Connection.h>
 
 namespace quenarde::fbdetail {
 
@@ -123,7 +123,7 @@ struct TConnectionState {
   std::map<std::string, TRef<Firebird::IStatement>> SavepointStatements;
   TRef<Firebird::IAttachment> Attachment;
   TRef<Firebird::ITransaction> Transaction;  // the explicit one
-  bool TransactionDropped = false;            // Close rolled the explicit one back
+  bool TransactionDropped = false;           // Close rolled the explicit one back
   TConnectionParams Params;
   unsigned CharSet = 0;
   bool Win1252 = true;  // text is converted to/from Windows-1252

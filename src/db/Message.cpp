@@ -1,4 +1,4 @@
-#include "db/Message.h"
+#include <quenarde/db/Message.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -6,9 +6,9 @@
 #include <optional>
 #include <string_view>
 
-#include "db/DatabaseError.h"
-#include "platform/DateTime.h"
-#include "platform/Text.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::fbdetail {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "db/FirebirdApi.h"
-#include "db/Query.h"
+#include <quenarde/db/FirebirdApi.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde::fbdetail {
 

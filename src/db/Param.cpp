@@ -1,4 +1,4 @@
-#include "db/Query.h"
+#include <quenarde/db/Query.h>
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "db/ParamParser.h"
+#include <quenarde/db/ParamParser.h>
 
 #include <cctype>
 

@@ -1,12 +1,12 @@
-#include "db/Query.h"
+#include <quenarde/db/Query.h>
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/FirebirdApi.h"
-#include "db/Message.h"
-#include "db/ParamParser.h"
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/FirebirdApi.h>
+#include <quenarde/db/Message.h>
+#include <quenarde/db/ParamParser.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/DateTime.h"
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

@@ -1,6 +1,6 @@
-#include "db/Transaction.h"
+#include <quenarde/db/Transaction.h>
 
-#include "db/Connection.h"
+#include <quenarde/db/Connection.h>
 
 namespace quenarde {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

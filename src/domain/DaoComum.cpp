@@ -1,10 +1,10 @@
-#include "domain/DaoComum.h"
+#include <quenarde/domain/DaoComum.h>
 
 #include <exception>
 
-#include "db/Query.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Exceptions.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde::dao {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

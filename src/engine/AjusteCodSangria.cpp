@@ -4,12 +4,12 @@
 
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ThreadFilaImpl.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/Text.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde {
 
@@ -77,8 +77,7 @@ std::string TThreadFila::TImpl::AjustaComandoCodSangria(const std::string& pSQL,
     const std::string vTabela =
         vMaiusculo.find("ESPELHOSANGRIA") != std::string::npos ? "ESPELHOSANGRIA" : "SANGRIA";
     return "DELETE FROM " + vTabela + " WHERE CODSANGRIA = '" +
-           Trim(AjustaCodigo(vCodigo, pTamanhoColuna)) + "' AND USUARIO = '" + Trim(vUsuario) +
-           "'";
+           Trim(AjustaCodigo(vCodigo, pTamanhoColuna)) + "' AND USUARIO = '" + Trim(vUsuario) + "'";
   } catch (const std::exception& E) {
     LogArquivo().Erro(FonteThreadFila,
                       "Não foi possível realizar o ajuste CodSangria:" + vCodigo + "." + E.what());
@@ -88,8 +87,7 @@ std::string TThreadFila::TImpl::AjustaComandoCodSangria(const std::string& pSQL,
 
 void TThreadFila::TImpl::AjustaParametroCodSangria(const std::string& pTabela, TCampo& pCampo,
                                                    int& pTamanhoColuna) {
-  pTamanhoColuna =
-      TamanhoColuna(UpperCase(pTabela), UpperCase(pCampo.nome()), pTamanhoColuna);
+  pTamanhoColuna = TamanhoColuna(UpperCase(pTabela), UpperCase(pCampo.nome()), pTamanhoColuna);
   const std::string vAntigo = pCampo.valor();
   if (!PrecisaAjuste(vAntigo, pTamanhoColuna)) return;
   try {

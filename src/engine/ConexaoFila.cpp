@@ -1,9 +1,9 @@
-#include "engine/ConexaoFila.h"
+#include <quenarde/engine/ConexaoFila.h>
 
-#include "db/Connection.h"
-#include "engine/ExclusaoScripts.h"
-#include "engine/LeituraAntecipada.h"
-#include "queue/RotinasComunsOffline.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/engine/ExclusaoScripts.h>
+#include <quenarde/engine/LeituraAntecipada.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
 
 namespace quenarde {
 

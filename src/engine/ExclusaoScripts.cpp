@@ -1,8 +1,8 @@
-#include "engine/ExclusaoScripts.h"
+#include <quenarde/engine/ExclusaoScripts.h>
 
 #include <utility>
 
-#include "platform/Paths.h"
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 

@@ -3,13 +3,13 @@
 #include <array>
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ThreadFilaImpl.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

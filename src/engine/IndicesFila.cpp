@@ -1,12 +1,12 @@
-#include "engine/IndicesFila.h"
+#include <quenarde/engine/IndicesFila.h>
 
 #include <algorithm>
 #include <chrono>
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "infra/Util.LogArquivo.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/infra/Util.LogArquivo.h>
 
 namespace quenarde {
 

@@ -3,19 +3,19 @@
 
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/LeituraAntecipada.h"
-#include "engine/ScriptFila.h"
-#include "engine/ThreadFilaImpl.h"
-#include "infra/ConfiguracaoQuenarde.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "queue/UFilaintegoffline.h"
-#include "queue/UFilaintegofflineDAO.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/LeituraAntecipada.h>
+#include <quenarde/engine/ScriptFila.h>
+#include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/queue/UFilaintegoffline.h>
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
 namespace quenarde {
 

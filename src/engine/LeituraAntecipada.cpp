@@ -1,11 +1,10 @@
-#include "engine/LeituraAntecipada.h"
+#include <quenarde/engine/LeituraAntecipada.h>
 
 #include <utility>
 
 namespace quenarde {
 
-TLeituraAntecipada::TLeituraAntecipada(std::string pPasta, std::vector<int> pIds,
-                                       TLeitura pLeitura)
+TLeituraAntecipada::TLeituraAntecipada(std::string pPasta, std::vector<int> pIds, TLeitura pLeitura)
     : vPasta(std::move(pPasta)),
       vIds(std::move(pIds)),
       vLeitura(pLeitura),

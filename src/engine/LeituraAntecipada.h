@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde {
 

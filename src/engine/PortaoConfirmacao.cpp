@@ -1,4 +1,4 @@
-#include "engine/PortaoConfirmacao.h"
+#include <quenarde/engine/PortaoConfirmacao.h>
 
 namespace quenarde {
 

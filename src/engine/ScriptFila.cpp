@@ -1,18 +1,18 @@
-#include "engine/ScriptFila.h"
+#include <quenarde/engine/ScriptFila.h>
 
 #include <exception>
 #include <vector>
 
-#include "db/ParamParser.h"
-#include "db/Query.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/RegularFile.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/db/ParamParser.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/RegularFile.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde {
 

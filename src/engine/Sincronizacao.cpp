@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ThreadFilaImpl.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 
@@ -84,9 +84,8 @@ void TThreadFila::TImpl::GravaIntegMaquina(const std::string& pFilial,
       };
       if (pOutrosPares.empty()) {
         vInsere(pFilial, "S", pMaquina);
-        LogArquivo().Info(FonteThreadFila, "Inclusão na IntegMaquina: Filial:" + pFilial +
-                                               ", ID:" + IntToStr(vOrdem) +
-                                               ", Filial Sinc:" + pFilial + " ");
+        LogArquivo().Info(FonteThreadFila, "Inclusão na IntegMaquina: Filial:" + pFilial + ", ID:" +
+                                               IntToStr(vOrdem) + ", Filial Sinc:" + pFilial + " ");
       } else {
         for (const std::string& vEntrada : pOutrosPares) {
           const TOutroPar vPar = SeparaPar(vEntrada);

@@ -1,4 +1,4 @@
-#include "engine/ThreadFila.h"
+#include <quenarde/engine/ThreadFila.h>
 
 #include <algorithm>
 #include <exception>
@@ -6,20 +6,20 @@
 #include <optional>
 #include <utility>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ConexaoFila.h"
-#include "engine/LeituraAntecipada.h"
-#include "engine/PortaoConfirmacao.h"
-#include "engine/ThreadFilaImpl.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "queue/RotinasComunsOffline.h"
-#include "queue/UFilaintegoffline.h"
-#include "queue/UFilaintegofflineDAO.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/LeituraAntecipada.h>
+#include <quenarde/engine/PortaoConfirmacao.h>
+#include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
+#include <quenarde/queue/UFilaintegoffline.h>
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
 namespace quenarde {
 
@@ -251,8 +251,8 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
     for (vQry.Open(); !vQry.Eof(); vQry.Next()) vIds.push_back(vQry.Fields(0).AsInteger());
     vQry.Close();
     if (vIds.empty()) return;
-    vMantida->GuardaLeitura(pPar, std::make_unique<TLeituraAntecipada>(
-                                      PastaFila(), std::move(vIds), &LeCamposScript));
+    vMantida->GuardaLeitura(
+        pPar, std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript));
   } catch (const std::exception& E) {
     LogArquivo().Debug(FonteThreadFila, std::string("Leitura antecipada: ") + E.what());
   }

@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/ConexaoFila.h"
-#include "engine/ThreadFila.h"
-#include "platform/Exceptions.h"
+#include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

@@ -1,10 +1,10 @@
-#include "infra/ConfiguracaoQuenarde.h"
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
 
 #include <charconv>
 
-#include "infra/Util.LogArquivo.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "infra/RetencaoLog.h"
+#include <quenarde/infra/RetencaoLog.h>
 
 #include <cctype>
 #include <cstdio>

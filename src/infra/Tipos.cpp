@@ -1,4 +1,4 @@
-#include "infra/Tipos.h"
+#include <quenarde/infra/Tipos.h>
 
 #include <mutex>
 

@@ -1,12 +1,12 @@
-#include "infra/Util.Criptografia.h"
+#include <quenarde/infra/Util.Criptografia.h>
 
 #include <cstdlib>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "infra/Util.LogArquivo.h"
+#include <quenarde/infra/Util.LogArquivo.h>
 
 #include <cerrno>
 #include <chrono>
@@ -14,10 +14,10 @@
 
 #include <iostream>
 
-#include "infra/RetencaoLog.h"
-#include "platform/Exceptions.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include <quenarde/infra/RetencaoLog.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

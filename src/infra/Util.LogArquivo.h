@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "infra/Tipos.h"
-#include "platform/DateTime.h"
+#include <quenarde/infra/Tipos.h>
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

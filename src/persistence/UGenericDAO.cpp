@@ -1,9 +1,9 @@
-#include "persistence/UGenericDAO.h"
+#include <quenarde/persistence/UGenericDAO.h>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

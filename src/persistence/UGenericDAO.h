@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/DataSet.h"
-#include "platform/ObjectList.h"
-#include "platform/Reflection.h"
-#include "platform/StringList.h"
-#include "platform/Variant.h"
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/StringList.h>
+#include <quenarde/platform/Variant.h>
 
 namespace quenarde {
 

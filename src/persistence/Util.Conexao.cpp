@@ -1,20 +1,20 @@
-#include "persistence/Util.Conexao.h"
+#include <quenarde/persistence/Util.Conexao.h>
 
 #include <cstdlib>
 #include <mutex>
 #include <set>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "infra/Util.Criptografia.h"
-#include "infra/Util.LogArquivo.h"
-#include "persistence/Util.WindowsRegistry.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/persistence/Util.WindowsRegistry.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde {
 

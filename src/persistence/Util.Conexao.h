@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/DateTime.h"
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

@@ -1,6 +1,6 @@
 // TWindowsRegistryUtil: the Write overloads and the values they store; each
 // names the key and hands over to Grava (Util.WindowsRegistry.cpp).
-#include "persistence/Util.WindowsRegistry.h"
+#include <quenarde/persistence/Util.WindowsRegistry.h>
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // TWindowsRegistryUtil: the Read overloads; each names the key and hands over
 // to the reader of its type (Util.WindowsRegistry.cpp).
-#include "persistence/Util.WindowsRegistry.h"
+#include <quenarde/persistence/Util.WindowsRegistry.h>
 
 namespace quenarde {
 

@@ -1,8 +1,8 @@
-#include "persistence/Util.WindowsRegistry.h"
+#include <quenarde/persistence/Util.WindowsRegistry.h>
 
 #include <cstring>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/Currency.h"
-#include "platform/DateTime.h"
-#include "platform/RegistryStore.h"
+#include <quenarde/platform/Currency.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/RegistryStore.h>
 
 namespace quenarde {
 

@@ -1,10 +1,10 @@
-#include "persistence/uClassFuncoesJson.h"
+#include <quenarde/persistence/uClassFuncoesJson.h>
 
-#include "platform/Format.h"
-#include "platform/FormatSettings.h"
-#include "platform/ObjectList.h"
-#include "platform/StringList.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/FormatSettings.h>
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/StringList.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Reflection.h"
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde {
 

@@ -1,10 +1,10 @@
-#include "platform/DataSet.h"
+#include <quenarde/platform/DataSet.h>
 
 #include <algorithm>
 #include <numeric>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Variant.h"
+#include <quenarde/platform/Variant.h>
 
 namespace quenarde {
 

@@ -1,6 +1,6 @@
-#include "platform/DateTime.h"
+#include <quenarde/platform/DateTime.h>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 #include <algorithm>
 #include <atomic>

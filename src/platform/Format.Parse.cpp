@@ -1,9 +1,9 @@
 // Delphi-style text to numbers and dates (StrToFloat, StrToDate, ...); the
 // rest of platform/Format.h is in Format.cpp and Format.Numbers.cpp.
-#include "platform/Format.h"
+#include <quenarde/platform/Format.h>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 #include <cerrno>
 #include <charconv>

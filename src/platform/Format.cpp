@@ -1,7 +1,7 @@
-#include "platform/Format.h"
+#include <quenarde/platform/Format.h>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 #include <cerrno>
 #include <charconv>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/DateTime.h"
-#include "platform/FormatSettings.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/FormatSettings.h>
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "platform/FormatSettings.h"
+#include <quenarde/platform/FormatSettings.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "platform/Http.h"
+#include <quenarde/platform/Http.h>
 
 #include <curl/curl.h>
 

@@ -1,8 +1,8 @@
-#include "platform/IniFile.h"
+#include <quenarde/platform/IniFile.h>
 
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde {
 

@@ -1,8 +1,8 @@
-#include "platform/InvokableRegistry.h"
+#include <quenarde/platform/InvokableRegistry.h>
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

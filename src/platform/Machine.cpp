@@ -1,4 +1,4 @@
-#include "platform/Machine.h"
+#include <quenarde/platform/Machine.h>
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "platform/MessagePresenter.h"
+#include <quenarde/platform/MessagePresenter.h>
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/ObjectList.h"
+#include <quenarde/platform/ObjectList.h>
 
 namespace quenarde {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Reflection.h"
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde {
 

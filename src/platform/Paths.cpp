@@ -1,4 +1,4 @@
-#include "platform/Paths.h"
+#include <quenarde/platform/Paths.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 
 #include <unistd.h>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

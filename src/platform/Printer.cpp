@@ -1,4 +1,4 @@
-#include "platform/Printer.h"
+#include <quenarde/platform/Printer.h>
 
 #include <cups/cups.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Processes.h"
+#include <quenarde/platform/Processes.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +20,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/TextFile.h"
+#include <quenarde/platform/TextFile.h>
 
 extern char** environ;
 

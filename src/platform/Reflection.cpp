@@ -1,12 +1,12 @@
-#include "platform/Reflection.h"
+#include <quenarde/platform/Reflection.h>
 
 #include <algorithm>
 #include <map>
 #include <mutex>
 
-#include "platform/ObjectList.h"
-#include "platform/StringList.h"
-#include "platform/Text.h"
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/StringList.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Variant.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Variant.h>
 
 // Published properties and the class registry.
 //

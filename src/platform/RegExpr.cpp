@@ -1,9 +1,9 @@
-#include "platform/RegExpr.h"
+#include <quenarde/platform/RegExpr.h>
 
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

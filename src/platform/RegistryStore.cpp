@@ -1,4 +1,4 @@
-#include "platform/RegistryStore.h"
+#include <quenarde/platform/RegistryStore.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

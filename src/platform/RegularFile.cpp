@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include <quenarde/platform/RegularFile.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "platform/Resources.h"
+#include <quenarde/platform/Resources.h>
 
 #include <algorithm>
 #include <cctype>

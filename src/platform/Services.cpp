@@ -1,4 +1,4 @@
-#include "platform/Services.h"
+#include <quenarde/platform/Services.h>
 
 #include <systemd/sd-bus.h>
 

@@ -1,8 +1,8 @@
-#include "platform/StringList.h"
+#include <quenarde/platform/StringList.h>
 
 #include <algorithm>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -1,11 +1,11 @@
-#include "platform/Variant.h"
+#include <quenarde/platform/Variant.h>
 
 #include <cmath>
 #include <limits>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

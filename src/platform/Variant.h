@@ -4,7 +4,7 @@
 #include <variant>
 #include <vector>
 
-#include "platform/DateTime.h"
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

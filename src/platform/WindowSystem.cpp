@@ -1,4 +1,4 @@
-#include "platform/WindowSystem.h"
+#include <quenarde/platform/WindowSystem.h>
 
 #include <mutex>
 

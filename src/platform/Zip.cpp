@@ -1,4 +1,4 @@
-#include "platform/Zip.h"
+#include <quenarde/platform/Zip.h>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

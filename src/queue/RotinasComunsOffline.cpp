@@ -1,11 +1,11 @@
-#include "queue/RotinasComunsOffline.h"
+#include <quenarde/queue/RotinasComunsOffline.h>
 
-#include "db/Connection.h"
-#include "infra/Util.Criptografia.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/Exceptions.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 

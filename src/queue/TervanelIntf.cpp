@@ -1,9 +1,9 @@
-#include "queue/TervanelIntf.h"
+#include <quenarde/queue/TervanelIntf.h>
 
 #include <nlohmann/json.hpp>
 
-#include "platform/Exceptions.h"
-#include "platform/InvokableRegistry.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/InvokableRegistry.h>
 
 namespace quenarde {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DataSet.h"
-#include "platform/ObjectList.h"
-#include "platform/Reflection.h"
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/Reflection.h>
 
 // Contract of the store's offline server: exchange types and the service
 // interface ITervanel. The program registers the interface but neither

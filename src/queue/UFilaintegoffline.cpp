@@ -1,7 +1,7 @@
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/queue/UFilaintegoffline.h>
 
-#include "platform/Format.h"
-#include "platform/Paths.h"
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 

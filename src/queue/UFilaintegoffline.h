@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "persistence/uClassFuncoesJson.h"
-#include "platform/DateTime.h"
-#include "platform/ObjectList.h"
-#include "platform/Reflection.h"
+#include <quenarde/persistence/uClassFuncoesJson.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde {
 

@@ -1,11 +1,11 @@
-#include "queue/UFilaintegofflineDAO.h"
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/Format.h"
-#include "platform/Reflection.h"
-#include "platform/Text.h"
-#include "platform/Variant.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/Variant.h>
 
 namespace quenarde {
 
@@ -82,8 +82,9 @@ std::optional<int> TFilaintegofflineDAO::PrimeiroPendenteDoPar(const std::string
                                                                const std::string& pMaquina) {
   TQuery vQry(*vConexao);
   // "ID + 0": no walk of the primary key for the minimum.
-  vQry.SetSQL("SELECT MIN(ID + 0) FROM FILAINTEGOFFLINE WHERE CODEMPRESA = :FILIAL AND MAQUINA = "
-              ":MAQUINA AND STATUS = 0");
+  vQry.SetSQL(
+      "SELECT MIN(ID + 0) FROM FILAINTEGOFFLINE WHERE CODEMPRESA = :FILIAL AND MAQUINA = "
+      ":MAQUINA AND STATUS = 0");
   vQry.ParamByName("FILIAL").AsString(pFilial);
   vQry.ParamByName("MAQUINA").AsString(pMaquina);
   vQry.Open();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "persistence/UGenericDAO.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/persistence/UGenericDAO.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde {
 
@@ -46,8 +46,7 @@ class TFilaintegofflineDAO : public TGenericDAO {
   // the pair or on STATUS, never by walking the key in ID order: with the statistics an index
   // gets when it is built on a table of finished rows, the optimizer serves a look-up in ID
   // order by walking every finished row.
-  std::optional<int> PrimeiroPendenteDoPar(const std::string& pFilial,
-                                           const std::string& pMaquina);
+  std::optional<int> PrimeiroPendenteDoPar(const std::string& pFilial, const std::string& pMaquina);
   // Reads the SCRIPT text of the record's row into the record (left as it is when that row is
   // gone).
   void CarregaScript(TFilaintegoffline& pFilaintegoffline);

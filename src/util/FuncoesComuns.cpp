@@ -1,12 +1,12 @@
-#include "util/FuncoesComuns.h"
+#include <quenarde/util/FuncoesComuns.h>
 
 #include <cmath>
 
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/FormatSettings.h"
-#include "platform/Text.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/FormatSettings.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::FuncoesComuns {
 

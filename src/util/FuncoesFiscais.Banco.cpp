@@ -1,15 +1,15 @@
 // CST/CFOP e verificacoes de NF-e que leem o banco da loja.
-#include "util/FuncoesFiscais.h"
+#include <quenarde/util/FuncoesFiscais.h>
 
 #include <exception>
 
-#include "db/Query.h"
-#include "domain/referencia/UCst_cfop.h"
-#include "domain/referencia/UCst_cfopDao.h"
-#include "platform/Captioned.h"
-#include "platform/DateTime.h"
-#include "platform/Text.h"
-#include "util/uMessageUtil.h"
+#include <quenarde/base/uMessageUtil.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/referencia/UCst_cfop.h>
+#include <quenarde/domain/referencia/UCst_cfopDao.h>
+#include <quenarde/platform/Captioned.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::FuncoesFiscais {
 

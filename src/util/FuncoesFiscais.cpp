@@ -1,9 +1,9 @@
-#include "util/FuncoesFiscais.h"
+#include <quenarde/util/FuncoesFiscais.h>
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::FuncoesFiscais {
 

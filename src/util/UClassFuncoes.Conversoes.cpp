@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "db/Query.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "util/FuncoesComuns.h"
-#include "util/FuncoesConversoes.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/base/FuncoesConversoes.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/util/FuncoesComuns.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde::UClassFuncoes {
 

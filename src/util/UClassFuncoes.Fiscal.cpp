@@ -2,13 +2,13 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "util/FuncoesComuns.h"
-#include "util/FuncoesFiscais.h"
-#include "util/UClassFuncoes.h"
-#include "util/uMessageUtil.h"
+#include <quenarde/base/uMessageUtil.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/util/FuncoesComuns.h>
+#include <quenarde/util/FuncoesFiscais.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde::UClassFuncoes {
 

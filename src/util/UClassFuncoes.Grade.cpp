@@ -1,8 +1,8 @@
 // Grades com coluna de marcacao.
-#include "util/UClassFuncoes.h"
-#include "platform/DataSet.h"
-#include "platform/Grid.h"
-#include "platform/Text.h"
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/Grid.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde::UClassFuncoes {
 

@@ -1,9 +1,9 @@
 // CST/CFOP e NF-e: as rotinas que leem a sessao (usuario, nivel de acesso e filial logada).
-#include "util/UClassFuncoes.h"
+#include <quenarde/util/UClassFuncoes.h>
 
-#include "domain/filiais/UFiliais.h"
-#include "domain/sessao/USessao.h"
-#include "util/FuncoesFiscais.h"
+#include <quenarde/domain/filiais/UFiliais.h>
+#include <quenarde/domain/sessao/USessao.h>
+#include <quenarde/util/FuncoesFiscais.h>
 
 namespace quenarde::UClassFuncoes {
 

@@ -5,18 +5,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Http.h"
-#include "platform/Paths.h"
-#include "platform/Printer.h"
-#include "platform/Processes.h"
-#include "platform/Resources.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "platform/Zip.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
-#include "util/uMessageUtil.h"
+#include <quenarde/base/uMessageUtil.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Http.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Printer.h>
+#include <quenarde/platform/Processes.h>
+#include <quenarde/platform/Resources.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/platform/Zip.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::UClassFuncoes {
 

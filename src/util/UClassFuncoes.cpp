@@ -1,20 +1,20 @@
-#include "util/UClassFuncoes.h"
+#include <quenarde/util/UClassFuncoes.h>
 
 #include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
-#include "db/Query.h"
-#include "platform/DateTime.h"
-#include "platform/EditControl.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/MessagePresenter.h"
-#include "platform/RegExpr.h"
-#include "platform/Text.h"
-#include "util/FuncoesComuns.h"
-#include "util/uMessageUtil.h"
+#include <quenarde/base/uMessageUtil.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/EditControl.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/MessagePresenter.h>
+#include <quenarde/platform/RegExpr.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/util/FuncoesComuns.h>
 
 namespace quenarde::UClassFuncoes {
 

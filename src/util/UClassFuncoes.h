@@ -6,12 +6,12 @@
 #include <set>
 #include <string>
 
-#include "platform/Placeable.h"
-#include "platform/Reflection.h"
-#include "platform/StringList.h"
-#include "platform/WindowSystem.h"
-#include "util/TipoDiretorio.h"
-#include "util/UValidacoes.h"
+#include <quenarde/base/UValidacoes.h>
+#include <quenarde/platform/Placeable.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/StringList.h>
+#include <quenarde/platform/WindowSystem.h>
+#include <quenarde/util/TipoDiretorio.h>
 
 namespace quenarde {
 struct TDateTime;

@@ -4,13 +4,13 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "util/FuncoesConversoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/base/FuncoesConversoes.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::Util::Funcoes {
 

@@ -1,11 +1,11 @@
 // Varejo e fiscal: GTIN, chave de acesso, UF e bases.
 #include <algorithm>
 
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "util/FuncoesFiscais.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/util/FuncoesFiscais.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::Util::Funcoes {
 

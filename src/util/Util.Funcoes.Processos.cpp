@@ -10,15 +10,15 @@
 #include <sstream>
 #include <thread>
 
-#include "platform/Exceptions.h"
-#include "platform/Http.h"
-#include "platform/IniFile.h"
-#include "platform/Machine.h"
-#include "platform/Paths.h"
-#include "platform/Processes.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Http.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/Machine.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Processes.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde::Util::Funcoes {
 

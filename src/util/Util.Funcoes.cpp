@@ -1,13 +1,13 @@
-#include "util/Util.Funcoes.h"
+#include <quenarde/util/Util.Funcoes.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
-#include "util/FuncoesComuns.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/util/FuncoesComuns.h>
 
 namespace quenarde::Util::Funcoes {
 

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Reflection.h"
-#include "platform/Services.h"
-#include "platform/StringList.h"
-#include "platform/WindowSystem.h"
-#include "util/UValidacoes.h"
+#include <quenarde/base/UValidacoes.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/Services.h>
+#include <quenarde/platform/StringList.h>
+#include <quenarde/platform/WindowSystem.h>
 
 namespace quenarde::Util::Funcoes {
 
@@ -287,6 +287,7 @@ class TFuncoes {
   mutable std::mutex vMutexProcessos_ExecComando;
   std::vector<TInfoProcesso_ExecComando> vInfoProcessos_ExecComando;
   std::atomic<bool> vBloqueiaNovosProcessos_ExecComando{false};
+
  public:
   // ---- Varejo e fiscal ----
 

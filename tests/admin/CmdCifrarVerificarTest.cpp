@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "ExecutaAdmin.h"
-#include "infra/Util.Criptografia.h"
 #include "support/TempDatabase.h"
+#include <quenarde/infra/Util.Criptografia.h>
 
 namespace quenarde {
 namespace {

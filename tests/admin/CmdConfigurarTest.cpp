@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "ExecutaAdmin.h"
-#include "platform/IniFile.h"
 #include "support/TempDatabase.h"
+#include <quenarde/platform/IniFile.h>
 
 namespace quenarde {
 namespace {

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 
 #include "ExecutaAdmin.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/IniFile.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/IniFile.h>
 
 namespace quenarde {
 namespace {

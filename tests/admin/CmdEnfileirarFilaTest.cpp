@@ -4,13 +4,13 @@
 #include <regex>
 
 #include "ExecutaAdmin.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ThreadFila.h"
-#include "platform/Paths.h"
-#include "platform/TextFile.h"
-#include "queue/UFilaintegoffline.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde {
 namespace {

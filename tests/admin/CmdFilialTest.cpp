@@ -4,9 +4,9 @@
 #include <filesystem>
 
 #include "ExecutaAdmin.h"
-#include "db/Connection.h"
-#include "domain/filiais/UFiliaisDao.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/domain/filiais/UFiliaisDao.h>
 
 namespace quenarde {
 namespace {

@@ -14,8 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "db/Connection.h"
-#include "infra/Util.Criptografia.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/infra/Util.Criptografia.h>
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/QtPlaceable.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/app/QtPlaceable.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 #include "QtOffscreen.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/DMFilaIntegracao.h"
 #include "engine/EngineFixture.h"
+#include <quenarde/app/DMFilaIntegracao.h>
 
 namespace quenarde::test {
 namespace {

@@ -21,9 +21,9 @@
 #include <thread>
 #include <vector>
 
-#include "infra/Util.Criptografia.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
+#include <quenarde/infra/Util.Criptografia.h>
 
 namespace quenarde::test {
 

@@ -1,4 +1,4 @@
-#include "app/LacoSemJanela.h"
+#include <quenarde/app/LacoSemJanela.h>
 
 #include <gtest/gtest.h>
 

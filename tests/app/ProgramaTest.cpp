@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "Instalacao.h"
-#include "db/Connection.h"
-#include "db/Query.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde {
 namespace {

@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/QtCaptioned.h"
-#include "app/QtEditControl.h"
-#include "app/QtMessagePresenter.h"
 #include "support/FakeMessagePresenter.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/app/QtCaptioned.h>
+#include <quenarde/app/QtEditControl.h>
+#include <quenarde/app/QtMessagePresenter.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 #include "QtOffscreen.h"
 

@@ -10,13 +10,13 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/QtDBGrid.h"
-#include "app/QtMarcadorDelegate.h"
-#include "app/QtRolagemGrade.h"
-#include "app/UClassFuncoesGrade.h"
-#include "platform/DataSet.h"
-#include "platform/Exceptions.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/app/QtDBGrid.h>
+#include <quenarde/app/QtMarcadorDelegate.h>
+#include <quenarde/app/QtRolagemGrade.h>
+#include <quenarde/app/UClassFuncoesGrade.h>
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 #include "QtOffscreen.h"
 

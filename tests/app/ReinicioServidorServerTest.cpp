@@ -9,11 +9,11 @@
 #include <string>
 
 #include "Instalacao.h"
-#include "db/Connection.h"
-#include "db/Query.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
 #include "support/VariavelAmbiente.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/VerificaInstanciaAtiva.h"
+#include <quenarde/app/VerificaInstanciaAtiva.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "Instalacao.h"
-#include "app/X11WindowSystem.h"
 #include "support/TempDir.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/app/X11WindowSystem.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 // Last: Xlib's macros (None, Bool, Status) would clash with the headers above.
 #include <X11/Xatom.h>

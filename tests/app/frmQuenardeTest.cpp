@@ -1,4 +1,4 @@
-#include "app/frmQuenarde.h"
+#include <quenarde/app/frmQuenarde.h>
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 
 #include "Instalacao.h"
-#include "app/AplicacaoQuenarde.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/Exceptions.h"
-#include "platform/Paths.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
+#include <quenarde/app/AplicacaoQuenarde.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 namespace {

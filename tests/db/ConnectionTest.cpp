@@ -7,12 +7,12 @@
 #include <fstream>
 #include <string>
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/FirebirdApi.h"
-#include "db/Query.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/FirebirdApi.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde::test {
 namespace {

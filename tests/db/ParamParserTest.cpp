@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "db/ParamParser.h"
+#include <quenarde/db/ParamParser.h>
 
 namespace quenarde::fbdetail {
 namespace {

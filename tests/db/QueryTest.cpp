@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "StoreFixture.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde::test {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "db/Connection.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde {
 namespace {

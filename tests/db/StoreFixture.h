@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "db/Connection.h"
-#include "db/Query.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde::test {
 

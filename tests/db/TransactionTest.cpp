@@ -7,9 +7,9 @@
 #include <thread>
 
 #include "StoreFixture.h"
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "db/Transaction.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/db/Transaction.h>
 
 namespace quenarde::test {
 namespace {

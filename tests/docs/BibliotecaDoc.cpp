@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::vector<std::string> CamadasPublicas = {"platform", "db",   "infra", "persistence",
-                                                  "queue",    "util", "domain"};
+                                                  "queue",    "base", "util",  "domain"};
 const std::string IndiceInicio = "<!-- INDICE_INICIO: gerado por biblioteca-doc, não editar -->";
 const std::string IndiceFim = "<!-- INDICE_FIM -->";
 const std::string MapaInicio = "<!-- MAPA_INICIO -->";

@@ -4,10 +4,10 @@
 #include <utility>
 
 #include "BibliotecaFixture.h"
-#include "db/DatabaseError.h"
-#include "domain/aberturacaixa/UAberturacaixaDao.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/domain/aberturacaixa/UAberturacaixaDao.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 namespace {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "persistence/Util.Conexao.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/persistence/Util.Conexao.h>
 
 namespace quenarde::test {
 

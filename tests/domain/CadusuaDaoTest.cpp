@@ -4,14 +4,14 @@
 #include <functional>
 
 #include "BibliotecaFixture.h"
-#include "domain/usuarios/UCadusuaDao.h"
-#include "domain/usuarios/UColNivelAcesso.h"
-#include "domain/usuarios/UUsuarioBO.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Reflection.h"
-#include "platform/StringList.h"
+#include <quenarde/domain/usuarios/UCadusuaDao.h>
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
+#include <quenarde/domain/usuarios/UUsuarioBO.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/StringList.h>
 
 namespace quenarde {
 namespace {

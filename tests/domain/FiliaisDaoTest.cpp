@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "BibliotecaFixture.h"
-#include "db/DatabaseError.h"
-#include "domain/filiais/UFiliaisDao.h"
-#include "platform/DataSet.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/domain/filiais/UFiliaisDao.h>
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 namespace {

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "BibliotecaFixture.h"
-#include "domain/filiais/UFiliaisDao.h"
-#include "domain/filiais/UFilialBO.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
 #include "support/FakeMessagePresenter.h"
+#include <quenarde/domain/filiais/UFiliaisDao.h>
+#include <quenarde/domain/filiais/UFilialBO.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 namespace {

@@ -3,15 +3,15 @@
 #include <functional>
 
 #include "BibliotecaFixture.h"
-#include "db/DatabaseError.h"
-#include "domain/filiais/UFiliaisDao.h"
-#include "domain/referencia/UCidadesDao.h"
-#include "domain/referencia/UCst_cfopDao.h"
-#include "domain/referencia/UEstadosDao.h"
-#include "domain/referencia/URegimeEspecialDao.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/FormatSettings.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/domain/filiais/UFiliaisDao.h>
+#include <quenarde/domain/referencia/UCidadesDao.h>
+#include <quenarde/domain/referencia/UCst_cfopDao.h>
+#include <quenarde/domain/referencia/UEstadosDao.h>
+#include <quenarde/domain/referencia/URegimeEspecialDao.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/FormatSettings.h>
 
 namespace quenarde {
 namespace {
@@ -353,8 +353,9 @@ TEST_F(RegimeEspecialTest, GeneratorCriadoNoPrimeiroUso) {
 }
 
 TEST_F(RegimeEspecialTest, OutroErroDoGeneratorPassaSemTentarCriar) {
-  const bool vCriado = Valor("SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
-                             "'GEN_REGIMEESPECIAL'") == "0";
+  const bool vCriado = Valor(
+                           "SELECT COUNT(*) FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = "
+                           "'GEN_REGIMEESPECIAL'") == "0";
   if (vCriado) Executa("CREATE GENERATOR GEN_REGIMEESPECIAL");
   const int vAntes = std::stoi(Valor("SELECT GEN_ID(GEN_REGIMEESPECIAL, 0) FROM RDB$DATABASE"));
   TConnectionParams vParams = vDb->Params();

@@ -4,18 +4,18 @@
 #include <functional>
 
 #include "BibliotecaFixture.h"
-#include "domain/filiais/UColFiliais.h"
-#include "domain/filiais/UFiliaisDao.h"
-#include "domain/sessao/UProcessos.h"
-#include "domain/sessao/USessao.h"
-#include "domain/usuarios/UCadusuaDao.h"
-#include "domain/usuarios/UColNivelAcesso.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Paths.h"
 #include "support/TempDir.h"
 #include "support/VariavelAmbiente.h"
+#include <quenarde/domain/filiais/UColFiliais.h>
+#include <quenarde/domain/filiais/UFiliaisDao.h>
+#include <quenarde/domain/sessao/UProcessos.h>
+#include <quenarde/domain/sessao/USessao.h>
+#include <quenarde/domain/usuarios/UCadusuaDao.h>
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 namespace {

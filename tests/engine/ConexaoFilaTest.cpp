@@ -1,9 +1,9 @@
 // Passes that follow one another on the attachment their driver keeps.
 
-#include "engine/ConexaoFila.h"
 #include "engine/EngineFixture.h"
-#include "engine/PortaoConfirmacao.h"
-#include "platform/TextFile.h"
+#include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/PortaoConfirmacao.h>
+#include <quenarde/platform/TextFile.h>
 
 #include <future>
 #include <thread>
@@ -129,8 +129,9 @@ TEST_F(ConexaoFilaTest, RegistroTardioComIdMenorEntraAntesDoFimDoBacklog) {
 TEST_F(ConexaoFilaTest, RegistroQueFicouPendenteNoLoteCheioEVistoNaPassagemSeguinte) {
   Executa("CREATE TABLE RECUSAS (ID INTEGER)");
   Executa("CREATE EXCEPTION E_STATUS 'status recusado'");
-  Executa("CREATE TRIGGER RECUSA_STATUS FOR FILAINTEGOFFLINE BEFORE UPDATE AS BEGIN "
-          "IF (EXISTS (SELECT 1 FROM RECUSAS WHERE ID = OLD.ID)) THEN EXCEPTION E_STATUS; END");
+  Executa(
+      "CREATE TRIGGER RECUSA_STATUS FOR FILAINTEGOFFLINE BEFORE UPDATE AS BEGIN "
+      "IF (EXISTS (SELECT 1 FROM RECUSAS WHERE ID = OLD.ID)) THEN EXCEPTION E_STATUS; END");
   const std::vector<int> vIds = EnfileiraClientes(1, 6);
   Executa("INSERT INTO RECUSAS VALUES (" + std::to_string(vIds[1]) + ")");
   EXPECT_EQ(PassagemMantida(3).Integrados, 2);  // 1 and 3; 2 undone

@@ -8,15 +8,15 @@
 #include <thread>
 #include <utility>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ConexaoFila.h"
-#include "engine/ThreadFila.h"
-#include "infra/Util.LogArquivo.h"
-#include "queue/UFilaintegoffline.h"
 #include "support/Instalacao.h"
 #include "support/LogDoTeste.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde::test {
 namespace {

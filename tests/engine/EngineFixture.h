@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "engine/ThreadFila.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/Format.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "platform/TextFile.h"
-#include "queue/UFilaintegoffline.h"
 #include "support/Instalacao.h"
 #include "support/LogDoTeste.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/ThreadFila.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde::test {
 
@@ -38,8 +38,8 @@ class EngineTest : public ::testing::Test {
   }
 
   void Par(const std::string& pFilial, const std::string& pMaquina) {
-    Executa("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('" + pFilial + "', '" +
-            pMaquina + "')");
+    Executa("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('" + pFilial + "', '" + pMaquina +
+            "')");
   }
 
   int Enfileira(const std::string& pTabela, const std::string& pSQL,
@@ -54,7 +54,7 @@ class EngineTest : public ::testing::Test {
     TQuery vQry(*vConexao);
     vQry.SetSQL(pSQL);
     vQry.Open();
-    const std::string vValor = vQry.Eof() ? "<nenhuma linha>"
+    const std::string vValor = vQry.Eof()                ? "<nenhuma linha>"
                                : vQry.Fields(0).IsNull() ? "<null>"
                                                          : vQry.Fields(0).AsString();
     vQry.Close();
@@ -74,8 +74,7 @@ class EngineTest : public ::testing::Test {
   int Ocorrencias(const std::string& pTexto) {
     const std::string vLog = Log();
     int vTotal = 0;
-    for (std::size_t p = vLog.find(pTexto); p != std::string::npos;
-         p = vLog.find(pTexto, p + 1)) {
+    for (std::size_t p = vLog.find(pTexto); p != std::string::npos; p = vLog.find(pTexto, p + 1)) {
       ++vTotal;
     }
     return vTotal;

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/ExclusaoScripts.h"
-#include "platform/Paths.h"
-#include "platform/TextFile.h"
 #include "support/TempDir.h"
+#include <quenarde/engine/ExclusaoScripts.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde::test {
 namespace {

@@ -1,6 +1,6 @@
 // The queue table's indexes, checked and created at the start of the service and of a drain.
 
-#include "engine/IndicesFila.h"
+#include <quenarde/engine/IndicesFila.h>
 
 #include <chrono>
 #include <future>

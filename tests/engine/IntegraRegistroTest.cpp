@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "engine/EngineFixture.h"
-#include "infra/Util.Criptografia.h"
+#include <quenarde/infra/Util.Criptografia.h>
 
 namespace quenarde::test {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(IntegraRegistroTest, CadaCodigoDeTipoEVinculadoEPodeSerLidoDeVolta) {
              {"ALTERACAO", "D", "05.03.2024 10:20:30"},
              {"DETALHES", "B", "Observação"},
              {"FOTO", "BI", TCriptografia::get().EncriptaBase64(vFoto)},
-             {"ATIVO", "X", "9"},   // unknown code: not bound (NULL), not logged
+             {"ATIVO", "X", "9"},  // unknown code: not bound (NULL), not logged
              {"NAOEXISTE", "X", ""}});
   EXPECT_EQ(Passagem().Integrados, 1) << Log();
   EXPECT_EQ(Valor("SELECT DESCRICAO FROM PRODUTO"), "Pão de açúcar");
@@ -56,7 +56,8 @@ TEST_F(IntegraRegistroTest, DataVaziaOuZeroViraNullEOutroTextoPassaComoEsta) {
   Enfileira("CLIENTE", vSQL, {{"C", "I", "2"}, {"D", "D", "30.12.1899 00:00:00"}});
   Enfileira("CLIENTE", vSQL, {{"C", "I", "3"}, {"D", "D", "24.12.2025 18:30:15"}});
   Enfileira("CLIENTE", vSQL, {{"C", "I", "4"}, {"D", "D", "2025-12-24 18:30"}});  // server reads it
-  const int vInvalida = Enfileira("CLIENTE", vSQL, {{"C", "I", "5"}, {"D", "D", "31.02.2025 00:00:00"}});
+  const int vInvalida =
+      Enfileira("CLIENTE", vSQL, {{"C", "I", "5"}, {"D", "D", "31.02.2025 00:00:00"}});
   Passagem();
   EXPECT_EQ(Valor("SELECT LIST(COALESCE(CAST(CADASTRO AS VARCHAR(30)), 'N'), '|') FROM "
                   "(SELECT CADASTRO FROM CLIENTE ORDER BY CODIGO)"),
@@ -66,7 +67,8 @@ TEST_F(IntegraRegistroTest, DataVaziaOuZeroViraNullEOutroTextoPassaComoEsta) {
 
 TEST_F(IntegraRegistroTest, ComandoReaproveitadoNaoHerdaParametroDoRegistroAnterior) {
   const std::string vSQL =
-      "UPDATE OR INSERT INTO CLIENTE (CODIGO, NOME, CPF) VALUES (:CODIGO, :NOME, :CPF) MATCHING (CODIGO)";
+      "UPDATE OR INSERT INTO CLIENTE (CODIGO, NOME, CPF) VALUES (:CODIGO, :NOME, :CPF) MATCHING "
+      "(CODIGO)";
   Enfileira("CLIENTE", vSQL, {{"CODIGO", "I", "1"}, {"NOME", "S", "Ana"}, {"CPF", "S", "111"}});
   Enfileira("CLIENTE", vSQL, {{"CODIGO", "I", "2"}, {"NOME", "S", "Bia"}});
   Passagem();
@@ -141,7 +143,8 @@ TEST_F(DeadlockTest, DoisDeadlocksETerceiraExecucaoIntegra) {
   EXPECT_EQ(Ocorrencias("Tentando novamente."), 2);
   // The pass reads its rows without SCRIPT; the retry line still shows the row's text.
   EXPECT_EQ(Ocorrencias("Erro de DeadLock ao executar Script [INSERT INTO CLIENTE (CODIGO, NOME) "
-                        "VALUES (1, 'x')] do id [" + std::to_string(vId) + "]"),
+                        "VALUES (1, 'x')] do id [" +
+                        std::to_string(vId) + "]"),
             2)
       << Log();
   EXPECT_EQ(Ocorrencias("Registro de ID " + std::to_string(vId) + " integrado com sucesso."), 1);
@@ -187,7 +190,8 @@ class IsencaoTest : public IntegraRegistroTest {
   IsencaoTest() {
     Executa("CREATE TABLE FALHA (MSG VARCHAR(200))");
     Executa("CREATE EXCEPTION E_FALHA 'falha'");
-    Executa("CREATE TRIGGER FALHA_BI FOR FALHA BEFORE INSERT AS BEGIN EXCEPTION E_FALHA NEW.MSG; END");
+    Executa(
+        "CREATE TRIGGER FALHA_BI FOR FALHA BEFORE INSERT AS BEGIN EXCEPTION E_FALHA NEW.MSG; END");
   }
 };
 
@@ -222,7 +226,8 @@ TEST_F(IsencaoTest, DataErroUsaMinutoSemZeroEsquerda) {
   Enfileira("FALHA", "INSERT INTO FALHA (MSG) VALUES (:MSG)", {{"MSG", "S", "x"}});
   Passagem();
   SetClock({});
-  EXPECT_EQ(Valor("SELECT CAST(DataErro AS VARCHAR(30)) FROM IntegErro"), "2024-03-05 14:07:09.0000");
+  EXPECT_EQ(Valor("SELECT CAST(DataErro AS VARCHAR(30)) FROM IntegErro"),
+            "2024-03-05 14:07:09.0000");
 }
 
 }  // namespace

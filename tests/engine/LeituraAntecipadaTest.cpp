@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/LeituraAntecipada.h"
-#include "engine/ThreadFilaImpl.h"
-#include "platform/Paths.h"
-#include "platform/TextFile.h"
 #include "support/Instalacao.h"
 #include "support/TempDir.h"
+#include <quenarde/engine/LeituraAntecipada.h>
+#include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde::test {
 namespace {
@@ -17,9 +17,9 @@ class LeituraAntecipadaTest : public ::testing::Test {
   LeituraAntecipadaTest() { RegistraClassesFila(); }
   std::string Pasta() const { return vDir.Path() + "/"; }
   void Script(int pId) {
-    WriteBinaryFile(Pasta() + std::to_string(pId) + ".json",
-                    MontaScript("DELETE FROM CLIENTE WHERE CODIGO = :C",
-                                {{"C", "I", std::to_string(pId)}}));
+    WriteBinaryFile(
+        Pasta() + std::to_string(pId) + ".json",
+        MontaScript("DELETE FROM CLIENTE WHERE CODIGO = :C", {{"C", "I", std::to_string(pId)}}));
   }
   static std::string Valor(const TColCampo& pCampos) { return pCampos.Retorna(1)->valor(); }
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "engine/EngineFixture.h"
-#include "infra/ConfiguracaoQuenarde.h"
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
 
 namespace quenarde::test {
 namespace {

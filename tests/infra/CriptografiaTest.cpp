@@ -6,9 +6,9 @@
 
 #include <unistd.h>
 
-#include "infra/Util.Criptografia.h"
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 namespace {

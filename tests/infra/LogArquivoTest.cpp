@@ -19,10 +19,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Paths.h"
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Paths.h>
 
 extern char** environ;
 

@@ -8,12 +8,12 @@
 
 #include <unistd.h>
 
-#include "infra/ConfiguracaoQuenarde.h"
-#include "infra/RetencaoLog.h"
-#include "infra/Util.LogArquivo.h"
-#include "platform/DateTime.h"
-#include "platform/IniFile.h"
-#include "platform/Paths.h"
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
+#include <quenarde/infra/RetencaoLog.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/Paths.h>
 
 namespace quenarde {
 namespace {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "InstalacaoComum.h"
-#include "db/Connection.h"
-#include "infra/Util.Criptografia.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/infra/Util.Criptografia.h>
 
 namespace quenarde {
 namespace {
@@ -148,7 +148,7 @@ TEST_F(Biblioteca, InstalaTodoCabecalhoPublicoAsBibliotecasEOsPacotes) {
   const fs::path vInclude = Prefixo() / "include/quenarde";
   EXPECT_EQ(Cabecalhos(vInclude), Cabecalhos(Fonte / "src"));
   for (const char* vArquivo :
-       {"lib/libquenarde_platform.a", "lib/libquenarde_util_base.a", "lib/libquenarde_domain.a",
+       {"lib/libquenarde_platform.a", "lib/libquenarde_base.a", "lib/libquenarde_domain.a",
         "lib/libquenarde_util.a", "lib/cmake/Quenarde/QuenardeConfig.cmake",
         "lib/cmake/Quenarde/QuenardeConfigVersion.cmake",
         "lib/cmake/Quenarde/QuenardeTargets.cmake", "lib/pkgconfig/quenarde.pc"}) {
@@ -162,7 +162,7 @@ TEST_F(Biblioteca, InstalaTodoCabecalhoPublicoAsBibliotecasEOsPacotes) {
 }
 
 TEST_F(Biblioteca, ArquivosInstaladosNaoCitamAsPastasDoProjeto) {
-  const std::regex vInclusao("#include \"([^\"]+)\"");
+  const std::regex vInclusao("#include <quenarde/([^>]+)>");
   for (const auto& vItem : fs::recursive_directory_iterator(Prefixo())) {
     const std::string vExt = vItem.path().extension().string();
     if (vExt != ".h" && vExt != ".cmake" && vExt != ".pc") continue;
@@ -172,7 +172,8 @@ TEST_F(Biblioteca, ArquivosInstaladosNaoCitamAsPastasDoProjeto) {
     }
     EXPECT_EQ(vTexto.find("support/"), std::string::npos) << vItem.path();
     if (vExt != ".h") continue;
-    // Every header of ours that a header includes is installed too.
+    // Headers of ours are included by the library's name, and every one included is installed.
+    EXPECT_EQ(vTexto.find("#include \""), std::string::npos) << vItem.path();
     for (std::sregex_iterator i(vTexto.begin(), vTexto.end(), vInclusao), fim; i != fim; ++i) {
       EXPECT_TRUE(fs::exists(Prefixo() / "include/quenarde" / (*i)[1].str()))
           << vItem.path() << " includes " << (*i)[1];
@@ -189,12 +190,12 @@ TEST_F(Biblioteca, CadaCabecalhoCompilaSozinho) {
   for (const std::string& vCabecalho : Cabecalhos(vInclude)) vArquivo << vCabecalho << "\n";
   vArquivo.close();
   // One translation unit per header, holding nothing but its #include.
-  const TResultado r =
-      Roda("cd " + Aspas(vInclude.string()) + " && xargs -P \"$(nproc)\" -I{} sh -c " +
-           Aspas("echo '#include \"{}\"' | " + Aspas(Compilador) +
-                 " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I . -x c++ - || { echo 'in {}'; "
-                 "exit 1; }") +
-           " < " + Aspas(vLista.string()));
+  const TResultado r = Roda(
+      "cd " + Aspas(vInclude.string()) + " && xargs -P \"$(nproc)\" -I{} sh -c " +
+      Aspas("echo '#include <quenarde/{}>' | " + Aspas(Compilador) +
+            " -std=c++20 -fsyntax-only -Wall -Wextra -Werror -I .. -x c++ - || { echo 'in {}'; "
+            "exit 1; }") +
+      " < " + Aspas(vLista.string()));
   EXPECT_EQ(r.Codigo, 0) << r.Texto;
 }
 
@@ -280,7 +281,7 @@ TEST(BibliotecaPacote, DoisPacotesDebianOProgramaEODev) {
 
   const std::string vConteudoDev = Roda("dpkg-deb -c " + Aspas(vSaida.File(vDev))).Texto;
   for (const char* vArquivo :
-       {"./opt/quenarde/include/quenarde/util/UValidacoes.h",
+       {"./opt/quenarde/include/quenarde/base/UValidacoes.h",
         "./opt/quenarde/include/quenarde/domain/filiais/UFilialBO.h",
         "./opt/quenarde/lib/libquenarde_domain.a", "./opt/quenarde/lib/pkgconfig/quenarde.pc",
         "./opt/quenarde/lib/cmake/Quenarde/QuenardeConfig.cmake"}) {

@@ -24,10 +24,10 @@
 #include <unistd.h>
 
 #include "InstalacaoComum.h"
-#include "db/Connection.h"
-#include "db/Query.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
 
 extern char** environ;
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "infra/Util.Criptografia.h"
-#include "infra/Util.LogArquivo.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Exceptions.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
 #include "support/LogDoTeste.h"
 #include "support/TempDir.h"
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::testconexao {
 
@@ -67,9 +67,7 @@ class ConexaoFixture : public ::testing::Test {
 
   // Log lines written since SetUp, from the level word on (a text with line
   // breaks gives several lines), the source column without its padding.
-  std::vector<std::string> LinhasDoLog() const {
-    return test::LinhasDoLogDesde(vInicioLog, true);
-  }
+  std::vector<std::string> LinhasDoLog() const { return test::LinhasDoLogDesde(vInicioLog, true); }
   std::string TodoOLog() const {
     std::string vTudo;
     for (const std::string& vLinha : LinhasDoLog()) vTudo += vLinha + "\n";

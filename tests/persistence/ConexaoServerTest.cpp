@@ -1,11 +1,11 @@
 #include <regex>
 
 #include "ConexaoFixture.h"
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "persistence/Util.WindowsRegistry.h"
-#include "platform/Exceptions.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/persistence/Util.WindowsRegistry.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde::testconexao {
 namespace {

@@ -4,12 +4,12 @@
 #include <optional>
 #include <regex>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "persistence/Util.WindowsRegistry.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/persistence/Util.WindowsRegistry.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
 
 namespace quenarde::testconexao {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "persistence/UGenericDAO.h"
-#include "platform/DateTime.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/persistence/UGenericDAO.h>
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 namespace {

@@ -1,4 +1,4 @@
-#include "persistence/Util.WindowsRegistry.h"
+#include <quenarde/persistence/Util.WindowsRegistry.h>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "persistence/uClassFuncoesJson.h"
-#include "platform/DateTime.h"
-#include "platform/ObjectList.h"
-#include "platform/StringList.h"
+#include <quenarde/persistence/uClassFuncoesJson.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/StringList.h>
 
 namespace quenarde {
 namespace {

@@ -1,6 +1,6 @@
-#include "platform/Format.h"
+#include <quenarde/platform/Format.h>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 #include <gtest/gtest.h>
 

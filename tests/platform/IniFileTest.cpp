@@ -1,7 +1,7 @@
-#include "platform/IniFile.h"
+#include <quenarde/platform/IniFile.h>
 
-#include "platform/Text.h"
-#include "platform/TextFile.h"
+#include <quenarde/platform/Text.h>
+#include <quenarde/platform/TextFile.h>
 
 #include <gtest/gtest.h>
 

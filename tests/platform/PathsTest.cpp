@@ -1,6 +1,6 @@
-#include "platform/Paths.h"
+#include <quenarde/platform/Paths.h>
 
-#include "platform/TextFile.h"
+#include <quenarde/platform/TextFile.h>
 
 #include <gtest/gtest.h>
 

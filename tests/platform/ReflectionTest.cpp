@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "platform/DateTime.h"
-#include "platform/ObjectList.h"
-#include "platform/Reflection.h"
-#include "platform/StringList.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/ObjectList.h>
+#include <quenarde/platform/Reflection.h>
+#include <quenarde/platform/StringList.h>
 
 namespace quenarde {
 namespace {

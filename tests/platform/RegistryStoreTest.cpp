@@ -1,4 +1,4 @@
-#include "platform/RegistryStore.h"
+#include <quenarde/platform/RegistryStore.h>
 
 #include <gtest/gtest.h>
 

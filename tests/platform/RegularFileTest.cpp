@@ -1,4 +1,4 @@
-#include "platform/RegularFile.h"
+#include <quenarde/platform/RegularFile.h>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
-#include "platform/TextFile.h"
+#include <quenarde/platform/TextFile.h>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 #include <gtest/gtest.h>
 

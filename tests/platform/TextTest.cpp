@@ -1,6 +1,6 @@
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
-#include "platform/Exceptions.h"
+#include <quenarde/platform/Exceptions.h>
 
 #include <gtest/gtest.h>
 

@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "db/Connection.h"
-#include "infra/Util.Criptografia.h"
-#include "infra/Util.LogArquivo.h"
 #include "support/LogDoTeste.h"
-#include "platform/Exceptions.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "queue/RotinasComunsOffline.h"
 #include "support/TempDir.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
+#include <quenarde/queue/RotinasComunsOffline.h>
 
 namespace quenarde::testqueue {
 
@@ -53,9 +53,7 @@ class AbreConexaoFixture : public ::testing::Test {
   }
 
   // Log lines written since SetUp, as UTF-8, without date/version/thread.
-  std::vector<std::string> LinhasDoLog() const {
-    return test::LinhasDoLogDesde(vInicioLog, false);
-  }
+  std::vector<std::string> LinhasDoLog() const { return test::LinhasDoLogDesde(vInicioLog, false); }
 
   // Runs AbreConexao on a fresh connection and returns the raised message.
   std::string MensagemDeFalha() const {

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/Exceptions.h"
-#include "platform/InvokableRegistry.h"
-#include "queue/TervanelIntf.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/InvokableRegistry.h>
+#include <quenarde/queue/TervanelIntf.h>
 
 namespace quenarde {
 namespace {

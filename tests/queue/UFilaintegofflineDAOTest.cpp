@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "platform/DateTime.h"
-#include "queue/UFilaintegofflineDAO.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/queue/UFilaintegofflineDAO.h>
 
 namespace quenarde {
 namespace {

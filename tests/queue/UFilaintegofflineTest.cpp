@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
-#include "platform/Paths.h"
-#include "platform/TextFile.h"
-#include "queue/UFilaintegoffline.h"
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/TextFile.h>
+#include <quenarde/queue/UFilaintegoffline.h>
 
 namespace quenarde {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/EditControl.h"
+#include <quenarde/platform/EditControl.h>
 
 namespace quenarde::test {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessagePresenter.h"
+#include <quenarde/platform/MessagePresenter.h>
 
 namespace quenarde::test {
 

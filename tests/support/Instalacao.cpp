@@ -2,10 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "db/Query.h"
-#include "infra/Util.Criptografia.h"
-#include "platform/Paths.h"
-#include "platform/TextFile.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde::test {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "infra/Util.LogArquivo.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde::test {
 

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "db/Query.h"
-#include "platform/Exceptions.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde::test {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "db/Connection.h"
 #include "support/TempDir.h"
+#include <quenarde/db/Connection.h>
 
 namespace quenarde::test {
 

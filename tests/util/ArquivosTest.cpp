@@ -21,13 +21,13 @@
 #include <string>
 #include <thread>
 
-#include "platform/Paths.h"
-#include "platform/Resources.h"
 #include "support/FakeMessagePresenter.h"
 #include "support/TempDir.h"
 #include "support/VariavelAmbiente.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Resources.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

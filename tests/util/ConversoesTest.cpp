@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
 #include "support/TempDir.h"
-#include "util/UClassFuncoes.h"
-#include "util/UValidacoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/base/UValidacoes.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
 #include "support/FakeEditControl.h"
 #include "support/FakeMessagePresenter.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

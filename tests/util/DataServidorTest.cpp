@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "db/Connection.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
 #include "support/TempDatabase.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde {
 namespace {

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "domain/BibliotecaFixture.h"
-#include "platform/Captioned.h"
-#include "platform/DateTime.h"
 #include "support/FakeMessagePresenter.h"
 #include "support/TempDatabase.h"
-#include "util/FuncoesFiscais.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/platform/Captioned.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/util/FuncoesFiscais.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde {
 namespace {

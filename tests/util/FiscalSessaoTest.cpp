@@ -4,20 +4,20 @@
 #include <string>
 
 #include "domain/BibliotecaFixture.h"
-#include "domain/sessao/USessao.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Captioned.h"
-#include "platform/DateTime.h"
-#include "platform/Exceptions.h"
 #include "support/FakeMessagePresenter.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/domain/sessao/USessao.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Captioned.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde {
 namespace {
 
 using CF = UClassFuncoes::TFuncoes;
-using test::TPresenterScope;
 using test::Erro;
+using test::TPresenterScope;
 
 // The routines read the process-wide session, defined here as a login
 // would through the shared connection pointed at the suite's database.

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
 #include "support/FakeMessagePresenter.h"
 #include "support/TempDir.h"
-#include "util/FuncoesFiscais.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/FuncoesFiscais.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

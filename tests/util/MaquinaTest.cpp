@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Machine.h"
-#include "platform/Services.h"
 #include "support/VariavelAmbiente.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Machine.h>
+#include <quenarde/platform/Services.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

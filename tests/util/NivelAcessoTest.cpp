@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "db/Connection.h"
 #include "support/TempDatabase.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde {
 namespace {

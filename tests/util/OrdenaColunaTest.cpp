@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/DataSet.h"
-#include "platform/Exceptions.h"
-#include "util/UClassFuncoes.h"
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/UClassFuncoes.h>
 
 namespace quenarde {
 namespace {

@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/Processes.h"
 #include "support/TempDir.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Processes.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {
@@ -316,7 +316,8 @@ class Heranca : public ::testing::Test {
   static std::string Sonda(const std::string& pSaida) {
     return "ls -l /proc/$$/fd > " + pSaida +
            "; while read -r l; do case $l in SigBlk*|SigIgn*) echo $l;; esac; done"
-           " < /proc/$$/status >> " + pSaida;
+           " < /proc/$$/status >> " +
+           pSaida;
   }
   // No file of this process's open in the child; nothing blocked, nothing
   // ignored (but glibc's two internal signals, 32 and 33, which posix_spawn

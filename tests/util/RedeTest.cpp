@@ -13,10 +13,10 @@
 #include <string>
 #include <thread>
 
-#include "platform/Paths.h"
 #include "support/TempDir.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Paths.h>
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

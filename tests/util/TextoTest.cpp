@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "support/FakeMessagePresenter.h"
-#include "util/UClassFuncoes.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/util/UClassFuncoes.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

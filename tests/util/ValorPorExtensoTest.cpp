@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/Exceptions.h"
-#include "util/Util.Funcoes.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/util/Util.Funcoes.h>
 
 namespace quenarde {
 namespace {

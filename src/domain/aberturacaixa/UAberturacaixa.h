@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

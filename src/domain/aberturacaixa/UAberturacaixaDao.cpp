@@ -1,11 +1,11 @@
-#include "domain/aberturacaixa/UAberturacaixaDao.h"
+#include <quenarde/domain/aberturacaixa/UAberturacaixaDao.h>
 
 #include <exception>
 
-#include "db/Connection.h"
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "platform/Exceptions.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "domain/aberturacaixa/UAberturacaixa.h"
-#include "domain/aberturacaixa/UColAberturacaixa.h"
-#include "platform/DateTime.h"
+#include <quenarde/domain/aberturacaixa/UAberturacaixa.h>
+#include <quenarde/domain/aberturacaixa/UColAberturacaixa.h>
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/Colecao.h"
-#include "domain/aberturacaixa/UAberturacaixa.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/aberturacaixa/UAberturacaixa.h>
 
 namespace quenarde {
 

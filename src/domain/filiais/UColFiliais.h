@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "domain/Colecao.h"
-#include "domain/filiais/UFiliais.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/filiais/UFiliais.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "domain/filiais/UFiliais.h"
+#include <quenarde/domain/filiais/UFiliais.h>
 
 namespace quenarde {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "domain/referencia/UCidades.h"
-#include "domain/referencia/UEstados.h"
-#include "platform/DateTime.h"
-#include "platform/Reflection.h"
+#include <quenarde/domain/referencia/UCidades.h>
+#include <quenarde/domain/referencia/UEstados.h>
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde {
 

@@ -1,17 +1,17 @@
-#include "domain/filiais/UFiliaisDao.h"
+#include <quenarde/domain/filiais/UFiliaisDao.h>
 
 #include <exception>
 #include <vector>
 
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "domain/referencia/UCidadesDao.h"
-#include "domain/referencia/UEstadosDao.h"
-#include "domain/referencia/URegimeEspecialDao.h"
-#include "persistence/UGenericDAO.h"
-#include "platform/DataSet.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/domain/referencia/UCidadesDao.h>
+#include <quenarde/domain/referencia/UEstadosDao.h>
+#include <quenarde/domain/referencia/URegimeEspecialDao.h>
+#include <quenarde/persistence/UGenericDAO.h>
+#include <quenarde/platform/DataSet.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
 
 namespace quenarde {
 

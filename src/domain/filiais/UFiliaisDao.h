@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "domain/filiais/UColFiliais.h"
-#include "domain/filiais/UFiliais.h"
+#include <quenarde/domain/filiais/UColFiliais.h>
+#include <quenarde/domain/filiais/UFiliais.h>
 
 namespace quenarde {
 

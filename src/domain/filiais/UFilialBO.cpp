@@ -1,14 +1,14 @@
-#include "domain/filiais/UFilialBO.h"
+#include <quenarde/domain/filiais/UFilialBO.h>
 
 #include <exception>
 
-#include "domain/DaoComum.h"
-#include "domain/filiais/UFiliaisDao.h"
-#include "persistence/Util.Conexao.h"
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
-#include "util/UValidacoes.h"
-#include "util/uMessageUtil.h"
+#include <quenarde/base/UValidacoes.h>
+#include <quenarde/base/uMessageUtil.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/domain/filiais/UFiliaisDao.h>
+#include <quenarde/persistence/Util.Conexao.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "domain/referencia/UCidades.h"
+#include <quenarde/domain/referencia/UCidades.h>
 
 namespace quenarde {
 

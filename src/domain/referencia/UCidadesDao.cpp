@@ -1,11 +1,11 @@
-#include "domain/referencia/UCidadesDao.h"
+#include <quenarde/domain/referencia/UCidadesDao.h>
 
 #include <exception>
 
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

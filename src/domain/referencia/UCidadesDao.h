@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "domain/referencia/UCidades.h"
-#include "domain/referencia/UColCidades.h"
+#include <quenarde/domain/referencia/UCidades.h>
+#include <quenarde/domain/referencia/UColCidades.h>
 
 namespace quenarde {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/Colecao.h"
-#include "domain/referencia/UCidades.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/referencia/UCidades.h>
 
 namespace quenarde {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/Colecao.h"
-#include "domain/referencia/UCst_cfop.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/referencia/UCst_cfop.h>
 
 namespace quenarde {
 

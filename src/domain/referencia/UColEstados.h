@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/Colecao.h"
-#include "domain/referencia/UEstados.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/referencia/UEstados.h>
 
 namespace quenarde {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/Colecao.h"
-#include "domain/referencia/URegimeEspecial.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/referencia/URegimeEspecial.h>
 
 namespace quenarde {
 

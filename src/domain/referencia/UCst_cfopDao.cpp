@@ -1,11 +1,11 @@
-#include "domain/referencia/UCst_cfopDao.h"
+#include <quenarde/domain/referencia/UCst_cfopDao.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "platform/Text.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

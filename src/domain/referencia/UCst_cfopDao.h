@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "domain/referencia/UColCst_cfop.h"
-#include "domain/referencia/UCst_cfop.h"
+#include <quenarde/domain/referencia/UColCst_cfop.h>
+#include <quenarde/domain/referencia/UCst_cfop.h>
 
 namespace quenarde {
 

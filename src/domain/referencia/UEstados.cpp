@@ -1,9 +1,9 @@
-#include "domain/referencia/UEstados.h"
+#include <quenarde/domain/referencia/UEstados.h>
 
 #include <array>
 #include <utility>
 
-#include "platform/Text.h"
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/Reflection.h"
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde {
 

@@ -1,7 +1,7 @@
-#include "domain/referencia/UEstadosDao.h"
+#include <quenarde/domain/referencia/UEstadosDao.h>
 
-#include "db/Query.h"
-#include "domain/DaoComum.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
 
 namespace quenarde {
 

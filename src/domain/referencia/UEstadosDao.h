@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "domain/referencia/UColEstados.h"
-#include "domain/referencia/UEstados.h"
+#include <quenarde/domain/referencia/UColEstados.h>
+#include <quenarde/domain/referencia/UEstados.h>
 
 namespace quenarde {
 

@@ -1,13 +1,13 @@
-#include "domain/referencia/URegimeEspecialDao.h"
+#include <quenarde/domain/referencia/URegimeEspecialDao.h>
 
 #include <cstdint>
 
-#include "db/DatabaseError.h"
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/db/DatabaseError.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "domain/referencia/UColRegimeEspecial.h"
-#include "domain/referencia/URegimeEspecial.h"
+#include <quenarde/domain/referencia/UColRegimeEspecial.h>
+#include <quenarde/domain/referencia/URegimeEspecial.h>
 
 namespace quenarde {
 

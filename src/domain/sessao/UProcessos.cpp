@@ -1,8 +1,8 @@
-#include "domain/sessao/UProcessos.h"
+#include <quenarde/domain/sessao/UProcessos.h>
 
 #include <exception>
 
-#include "platform/Format.h"
+#include <quenarde/platform/Format.h>
 
 namespace quenarde {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/StringList.h"
+#include <quenarde/platform/StringList.h>
 
 namespace quenarde {
 

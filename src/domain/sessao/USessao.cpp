@@ -1,23 +1,23 @@
-#include "domain/sessao/USessao.h"
+#include <quenarde/domain/sessao/USessao.h>
 
 #include <exception>
 
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "domain/filiais/UColFiliais.h"
-#include "domain/filiais/UFiliais.h"
-#include "domain/filiais/UFilialBO.h"
-#include "domain/sessao/UProcessos.h"
-#include "domain/usuarios/UCadusua.h"
-#include "domain/usuarios/UColNivelAcesso.h"
-#include "domain/usuarios/UUsuarioBO.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/IniFile.h"
-#include "platform/Machine.h"
-#include "platform/Paths.h"
-#include "platform/Text.h"
-#include "util/FuncoesConversoes.h"
+#include <quenarde/base/FuncoesConversoes.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/domain/filiais/UColFiliais.h>
+#include <quenarde/domain/filiais/UFiliais.h>
+#include <quenarde/domain/filiais/UFilialBO.h>
+#include <quenarde/domain/sessao/UProcessos.h>
+#include <quenarde/domain/usuarios/UCadusua.h>
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
+#include <quenarde/domain/usuarios/UUsuarioBO.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/IniFile.h>
+#include <quenarde/platform/Machine.h>
+#include <quenarde/platform/Paths.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

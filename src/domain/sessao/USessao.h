@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "domain/usuarios/UNivelAcesso.h"
-#include "platform/DateTime.h"
+#include <quenarde/domain/usuarios/UNivelAcesso.h>
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

@@ -1,4 +1,4 @@
-#include "domain/usuarios/UCadusua.h"
+#include <quenarde/domain/usuarios/UCadusua.h>
 
 namespace quenarde {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/DateTime.h"
-#include "platform/Reflection.h"
+#include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/Reflection.h>
 
 namespace quenarde {
 

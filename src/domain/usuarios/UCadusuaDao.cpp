@@ -1,16 +1,16 @@
-#include "domain/usuarios/UCadusuaDao.h"
+#include <quenarde/domain/usuarios/UCadusuaDao.h>
 
 #include <cmath>
 #include <exception>
 #include <sstream>
 #include <vector>
 
-#include "db/Query.h"
-#include "domain/DaoComum.h"
-#include "persistence/UGenericDAO.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/persistence/UGenericDAO.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "domain/usuarios/UCadusua.h"
-#include "domain/usuarios/UColCadusua.h"
-#include "domain/usuarios/UColNivelAcesso.h"
+#include <quenarde/domain/usuarios/UCadusua.h>
+#include <quenarde/domain/usuarios/UColCadusua.h>
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
 
 namespace quenarde {
 

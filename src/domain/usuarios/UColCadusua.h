@@ -1,7 +1,7 @@
 #pragma once
 
-#include "domain/Colecao.h"
-#include "domain/usuarios/UCadusua.h"
+#include <quenarde/domain/Colecao.h>
+#include <quenarde/domain/usuarios/UCadusua.h>
 
 namespace quenarde {
 

@@ -1,9 +1,9 @@
-#include "domain/usuarios/UColNivelAcesso.h"
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
 
 #include <algorithm>
 
-#include "platform/Exceptions.h"
-#include "platform/Text.h"
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "domain/usuarios/UNivelAcesso.h"
+#include <quenarde/domain/usuarios/UNivelAcesso.h>
 
 namespace quenarde {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/Format.h"
+#include <quenarde/platform/Format.h>
 
 namespace quenarde {
 

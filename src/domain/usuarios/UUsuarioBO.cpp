@@ -1,15 +1,15 @@
-#include "domain/usuarios/UUsuarioBO.h"
+#include <quenarde/domain/usuarios/UUsuarioBO.h>
 
 #include <exception>
 #include <optional>
 #include <vector>
 
-#include "domain/DaoComum.h"
-#include "domain/aberturacaixa/UAberturacaixaDao.h"
-#include "domain/usuarios/UCadusuaDao.h"
-#include "platform/Exceptions.h"
-#include "platform/Format.h"
-#include "platform/Text.h"
+#include <quenarde/domain/DaoComum.h>
+#include <quenarde/domain/aberturacaixa/UAberturacaixaDao.h>
+#include <quenarde/domain/usuarios/UCadusuaDao.h>
+#include <quenarde/platform/Exceptions.h>
+#include <quenarde/platform/Format.h>
+#include <quenarde/platform/Text.h>
 
 namespace quenarde {
 

@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
-#include "domain/usuarios/UCadusua.h"
-#include "domain/usuarios/UColCadusua.h"
-#include "domain/usuarios/UColNivelAcesso.h"
-#include "platform/DateTime.h"
+#include <quenarde/domain/usuarios/UCadusua.h>
+#include <quenarde/domain/usuarios/UColCadusua.h>
+#include <quenarde/domain/usuarios/UColNivelAcesso.h>
+#include <quenarde/platform/DateTime.h>
 
 namespace quenarde {
 

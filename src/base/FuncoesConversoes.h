@@ -3,7 +3,7 @@
 #include <string>
 
 // Conversion and code pieces shared by the two TFuncoes classes; built into
-// quenarde_util_base, so the domain (the session's machine tag) uses them too.
+// the base layer, so the domain (the session's machine tag) uses them too.
 namespace quenarde::FuncoesConversoes {
 
 // pTamanho characters drawn uniformly from the alphabet of pTipo (0..6),

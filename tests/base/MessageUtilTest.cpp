@@ -2,7 +2,7 @@
 
 #include "support/FakeEditControl.h"
 #include "support/FakeMessagePresenter.h"
-#include "util/uMessageUtil.h"
+#include <quenarde/base/uMessageUtil.h>
 
 namespace quenarde {
 namespace {

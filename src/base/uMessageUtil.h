@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/MessagePresenter.h"
+#include <quenarde/platform/MessagePresenter.h>
 
 namespace quenarde {
 

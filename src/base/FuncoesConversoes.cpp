@@ -1,4 +1,4 @@
-#include "util/FuncoesConversoes.h"
+#include <quenarde/base/FuncoesConversoes.h>
 
 #include <random>
 

@@ -1,4 +1,4 @@
-#include "util/UValidacoes.h"
+#include <quenarde/base/UValidacoes.h>
 
 #include <algorithm>
 #include <functional>

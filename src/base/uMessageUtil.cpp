@@ -1,6 +1,6 @@
-#include "util/uMessageUtil.h"
+#include <quenarde/base/uMessageUtil.h>
 
-#include "platform/EditControl.h"
+#include <quenarde/platform/EditControl.h>
 
 namespace quenarde {
 
