@@ -93,11 +93,12 @@ class TProgressoEsvaziar {
   long long vFalhados = 0;
 };
 
-// A pass that took rows but wrote no status leaves them as they were: another
-// pass would do the same, so the drain stops instead of looping.
-int FilaParada(std::ostream& pErro, int pPassagem) {
-  pErro << "quenarde: a passagem " << pPassagem
-        << " não alterou nenhum registro; continuam pendentes (veja o log): ";
+// A pass that took rows but moved none of them on leaves them as they were: another pass would do
+// the same, so the drain stops instead of looping.
+int FilaParada(std::ostream& pErro, int pPassagem, int pPendentes) {
+  pErro << "quenarde: a passagem " << pPassagem << " não alterou nenhum registro; "
+        << (pPendentes < 0 ? std::string("?") : std::to_string(pPendentes))
+        << " continuam pendentes (veja o log): ";
   try {
     pErro << DescrevePendentes() << "\n";
   } catch (const std::exception& E) {
@@ -142,10 +143,11 @@ int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
         vProgresso.Termina(ContaPendentes(vConexao));
         return 0;
       }
-      // Rows another drainer worked meanwhile are no stall: that drainer moves the queue on.
+      // Rows another drainer took meanwhile are no stall: that drainer moves the queue on.
       if (vResultado.Integrados + vResultado.Falhados + vResultado.Tomados == 0) {
-        vProgresso.Termina(ContaPendentes(vConexao));
-        return FilaParada(pErro, vPassagem);
+        const int vPendentes = ContaPendentes(vConexao);
+        vProgresso.Termina(vPendentes);
+        return FilaParada(pErro, vPassagem, vPendentes);
       }
       if (pProgresso) vProgresso.Mostra(ContaPendentes(vConexao));
     }

@@ -117,6 +117,36 @@ std::vector<std::string> CodeTokens(const std::string& Sql) {
   return vTokens;
 }
 
+std::vector<std::string> CodeNames(const std::string& Sql) {
+  std::vector<std::string> vNames;
+  for (std::size_t i = 0; i < Sql.size();) {
+    if (Sql[i] == '"') {
+      const std::size_t vEnd = SkipQuoted(Sql, i);
+      std::string vName;
+      for (std::size_t k = i + 1; k < vEnd && k < Sql.size(); ++k) {
+        if (Sql[k] == '"' && (k + 1 >= vEnd || Sql[k + 1] != '"')) break;
+        if (Sql[k] == '"') ++k;
+        vName += Sql[k];
+      }
+      vNames.push_back(vName);
+      i = vEnd;
+      continue;
+    }
+    const std::size_t vSkip = SkipNonCode(Sql, i);
+    if (vSkip != i) {
+      i = vSkip;
+    } else if (IsNameChar(Sql[i])) {
+      std::size_t vEnd = i;
+      while (vEnd < Sql.size() && IsNameChar(Sql[vEnd])) ++vEnd;
+      vNames.push_back(NameKey(Sql.substr(i, vEnd - i)));
+      i = vEnd;
+    } else {
+      ++i;
+    }
+  }
+  return vNames;
+}
+
 TParsedSql ParseParams(const std::string& Sql) {
   TParsedSql vResult;
   if (IsPsqlOrDdl(Sql)) {

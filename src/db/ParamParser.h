@@ -23,6 +23,11 @@ TParsedSql ParseParams(const std::string& Sql);
 // identifiers" and comments are skipped, so a word inside them is never seen.
 std::vector<std::string> CodeTokens(const std::string& Sql);
 
+// The names the statement's code uses, in order: its words in ASCII upper case and its "quoted
+// identifiers" as written between the quotes (a doubled quote read as one). Literals and comments
+// are skipped.
+std::vector<std::string> CodeNames(const std::string& Sql);
+
 // ASCII upper-case key used to compare parameter and field names.
 std::string NameKey(const std::string& Name);
 

@@ -106,6 +106,23 @@ const char* ComandoRecusado(TStatementKind pTipo) {
   return "comando de tipo não permitido";
 }
 
+// The queue's statuses are the engine's bookkeeping: a script that changed them under a batch
+// would make the batch's rows lost or applied twice.
+constexpr const char* TabelaDaFila = "FILAINTEGOFFLINE";
+
+// The queue table as the target of an UPDATE, a DELETE FROM or an INTO (INSERT, MERGE, UPDATE OR
+// INSERT), in the statement or in a block's body; reading it is no write.
+bool EscreveNaTabelaDaFila(const std::string& pSQL) {
+  const std::vector<std::string> vNomes = fbdetail::CodeNames(pSQL);
+  for (std::size_t i = 1; i < vNomes.size(); ++i) {
+    if (vNomes[i] != TabelaDaFila) continue;
+    const std::string& vAntes = vNomes[i - 1];
+    if (vAntes == "UPDATE" || vAntes == "INTO") return true;
+    if (vAntes == "FROM" && i >= 2 && vNomes[i - 2] == "DELETE") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string CarregaScript(const std::string& pPasta, int pId, std::uintmax_t pLimite) {
@@ -139,6 +156,10 @@ void VerificaComandoDoScript(TQuery& pQry) {
   std::string vMotivo = ComandoRecusadoPeloTexto(pQry.SQL());
   if (vMotivo.empty()) {
     if (const char* vTipo = ComandoRecusado(pQry.StatementKind())) vMotivo = vTipo;
+  }
+  if (vMotivo.empty() && EscreveNaTabelaDaFila(pQry.SQL())) {
+    vMotivo = "escrita na tabela da fila (" + std::string(TabelaDaFila) +
+              ", que só o integrador escreve)";
   }
   if (vMotivo.empty()) return;
   throw Exception("Comando recusado: " + vMotivo +

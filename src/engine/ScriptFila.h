@@ -29,7 +29,8 @@ std::string ComandoRecusadoPeloTexto(const std::string& pSQL);
 
 // Prepares the statement of pQry and raises (Exception, the row's failure) when it may not run
 // inside the pair's transaction: anything but a query, an insert, update or delete, or a
-// procedure (transaction control, savepoints, DDL, generators), or a text refused above.
+// procedure (transaction control, savepoints, DDL, generators), a text refused above, or a write to
+// the queue table FILAINTEGOFFLINE (the engine's own bookkeeping).
 void VerificaComandoDoScript(TQuery& pQry);
 
 // Binds one entry by its type code to the parameter of pQry that it names, and appends its name

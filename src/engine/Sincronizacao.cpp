@@ -6,6 +6,7 @@
 
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/engine/AvisosRepetidos.h>
 #include <quenarde/engine/ThreadFilaImpl.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/DateTime.h>
@@ -30,7 +31,7 @@ TOutroPar SeparaPar(const std::string& pEntrada) {
 
 }  // namespace
 
-void TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
+bool TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
                                             const std::string& pMaquina) {
   try {
     std::vector<std::string> vOutrosPares;
@@ -48,9 +49,12 @@ void TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
     }
     vQry.Close();
     GravaIntegMaquina(pFilial, vOutrosPares, pMaquina);
+    return true;
   } catch (const std::exception& E) {
-    LogArquivo().Erro(FonteThreadFila,
-                      std::string("Falha na atualização do registro na fila: ") + E.what());
+    TAvisosRepetidos::get().Registra(
+        pFilial + "|" + pMaquina + "|sincronizacao", TTipoLog::Erro, FonteThreadFila,
+        std::string("Falha na atualização do registro na fila: ") + E.what());
+    return false;
   }
 }
 
@@ -99,7 +103,10 @@ void TThreadFila::TImpl::GravaIntegMaquina(const std::string& pFilial,
     }
     vLeitura.Close();
   } catch (const std::exception& E) {
-    LogArquivo().ErroExcecao(FonteThreadFila, E);
+    int vOmitidos = 0;
+    if (TAvisosRepetidos::get().Deve(pFilial + "|" + pMaquina + "|integmaquina", vOmitidos)) {
+      LogArquivo().ErroExcecao(FonteThreadFila, E);
+    }
     throw Exception(
         std::string("Falha ao gravar arquivo de sincronização com outras filiais. Motivo: ") +
         E.what());

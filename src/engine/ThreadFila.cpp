@@ -8,6 +8,7 @@
 
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/engine/AvisosRepetidos.h>
 #include <quenarde/engine/ConexaoFila.h>
 #include <quenarde/engine/LeituraAntecipada.h>
 #include <quenarde/engine/PortaoConfirmacao.h>
@@ -34,11 +35,12 @@ constexpr int CacheDeComandos = 32;
 constexpr const char* SavepointLote = "QNV_LOTE";
 constexpr const char* SavepointRegistro = "QNV_REGISTRO";
 
-// Some rows of the batch were no longer pending when their statuses were written: another drainer
-// (a second copy of the program, another machine) worked them meanwhile.
-QUENARDE_EXCEPTION(ELoteTomado, Exception);
-
 }  // namespace
+
+// Key of a pair's repeated condition (TAvisosRepetidos).
+std::string ChaveDoPar(const TParFila& pPar, const char* pCondicao) {
+  return pPar.Filial + "|" + pPar.Maquina + "|" + pCondicao;
+}
 
 // ---- TThreadFila ----
 
@@ -148,14 +150,18 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
   LogArquivo().Info(FonteThreadFila, "Verificando registros na fila para Filial/Maquina: " +
                                          pPar.Filial + ":" + pPar.Maquina);
   const int vQuantidade = RetornaPendencias(pPar.Filial, pPar.Maquina);
+  // What the pair's batch did counts once its transaction is committed, not before.
+  TResultadoPassagem vLote;
   if (vQuantidade > 0) {
     LogArquivo().Info(FonteThreadFila, "Integrando " + IntToStr(vQuantidade) +
                                            " registros na fila para Filial/Maquina: " +
                                            pPar.Filial + ":" + pPar.Maquina);
     pResultado.RegistrosTrabalhados += vQuantidade;
-    if (vQuantidade >= vLimitePorPar) pResultado.LoteCheio = true;
-    IntegraLote(pPar, pResultado);
-    GravaSincronizacao(pPar.Filial, pPar.Maquina);
+    IntegraLote(pPar, vLote);
+    if (!GravaSincronizacao(pPar.Filial, pPar.Maquina)) {
+      DesfazLote(pPar, "a sincronização com as outras filiais falhou (veja a linha anterior)");
+      return;
+    }
   }
   // The commit and the hand-over of its scripts happen together or not at all before a stop.
   const TPortaoConfirmacao::TEntrada vPortao = TPortaoConfirmacao::get().Entra();
@@ -164,6 +170,12 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
     return;
   }
   ConfirmaTransacao();
+  pResultado.Integrados += vLote.Integrados;
+  pResultado.Falhados += vLote.Falhados;
+  pResultado.Tomados += vLote.Tomados;
+  // A full batch that moved nothing (a row stuck at its head) is no reason to run again at once.
+  const bool vMoveu = vLote.Integrados + vLote.Falhados + vLote.Tomados > 0;
+  if (vQuantidade >= vLimitePorPar && vMoveu) pResultado.LoteCheio = true;
   if (vMantida) {
     const bool vCheio = vQuantidade >= vLimitePorPar;
     vMantida->GuardaInicioPendentes(pPar, vCheio ? InicioAposLote() : 0);
@@ -173,8 +185,8 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
 }
 
 // Where the pair's next look-up starts: after this batch when every row of it was written
-// (integrated or failed), so that the next look-up does not read those rows again; at its first
-// row otherwise, so that a row it left pending is found again.
+// (integrated or failed) or taken by someone else, so that the next look-up does not read those
+// rows again; at its first row otherwise, so that a row it left pending is found again.
 int TThreadFila::TImpl::InicioAposLote() const {
   const int vUltimo = vPendencias->Retorna(vPendencias->Count() - 1)->Id();
   if (vLoteCompleto && vUltimo < std::numeric_limits<int>::max()) return vUltimo + 1;
@@ -191,8 +203,20 @@ void TThreadFila::TImpl::DesisteDoPar() {
                     "Programa encerrando: a transação do par foi desfeita e será refeita.");
 }
 
-void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& pResultado) {
-  TResultadoPassagem vLote;
+// Nothing of the pair's batch is applied: its rows stay pending, with their scripts, for a later
+// pass; the pass goes on with the next pair.
+void TThreadFila::TImpl::DesfazLote(const TParFila& pPar, const std::string& pMotivo) {
+  CancelaTransacao();
+  vPendenciasConcluidas.clear();
+  vPendencias.reset();
+  if (vMantida) vMantida->GuardaInicioPendentes(pPar, 0);
+  TAvisosRepetidos::get().Registra(ChaveDoPar(pPar, "desfeito"), TTipoLog::Erro, FonteThreadFila,
+                                   "Lote desfeito para Filial/Maquina: " + pPar.Filial + ":" +
+                                       pPar.Maquina + ": " + pMotivo +
+                                       "; os registros continuam pendentes.");
+}
+
+void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& pLote) {
   vConexao->Savepoint(SavepointLote);
   try {
     std::vector<int> vIds;
@@ -203,34 +227,23 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
           std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript);
     }
     if (vMantida && vPendencias->Count() >= vLimitePorPar) AntecipaProximoLote(pPar);
-    IntegraLoteDeUmaVez(vLote);
+    IntegraLoteDeUmaVez(pLote);
     vLeituraAntecipada.reset();
-  } catch (const ELoteTomado& E) {
-    // Nothing of it is applied here: the rows' scripts ran (or will run) under the other drainer.
-    vLeituraAntecipada.reset();
-    vConexao->RollbackToSavepoint(SavepointLote);
-    vPendenciasConcluidas.clear();
-    vLote = {};
-    vLote.Tomados = vPendencias->Count();
-    LogArquivo().Erro(FonteThreadFila, "Lote desfeito para Filial/Maquina: " + pPar.Filial + ":" +
-                                           pPar.Maquina + ": " + E.what());
   } catch (const std::exception& E) {
+    // A status that could not be written, or a count that differs (a trigger, an operator, another
+    // drainer changed rows of the batch): the batch is undone and redone row by row, each row's
+    // status written from pending on its own.
     vLeituraAntecipada.reset();
-    LogArquivo().Erro(FonteThreadFila, std::string("Falha na atualização do lote na fila: ") +
-                                           E.what() + " Refazendo registro a registro.");
     vConexao->RollbackToSavepoint(SavepointLote);
     vPendenciasConcluidas.clear();
-    RetornaPendencias(pPar.Filial, pPar.Maquina);  // the rows as they were read
-    vLote = {};
-    for (int i = 0; i < vPendencias->Count(); ++i) {
-      IntegraPendencia(*vPendencias->Retorna(i), vLote);
-    }
+    TAvisosRepetidos::get().Registra(ChaveDoPar(pPar, "lote"), TTipoLog::Erro, FonteThreadFila,
+                                     std::string("Falha na atualização do lote na fila: ") +
+                                         E.what() + " Refazendo registro a registro.");
+    pLote = {};
+    RefazRegistroARegistro(pPar, pLote);
   }
   vConexao->ReleaseSavepoint(SavepointLote);
-  vLoteCompleto = vLote.Integrados + vLote.Falhados == vPendencias->Count();
-  pResultado.Integrados += vLote.Integrados;
-  pResultado.Falhados += vLote.Falhados;
-  pResultado.Tomados += vLote.Tomados;
+  vLoteCompleto = pLote.Integrados + pLote.Falhados + pLote.Tomados == vPendencias->Count();
 }
 
 // A backlog's next pass takes this pair's next rows, the ones after this batch: their scripts are
@@ -260,7 +273,7 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
 
 // A failed row's status is written at once, as the row-by-row way does; the integrated rows'
 // statuses in one statement at the end (one round trip instead of one per row). Raises when a
-// status cannot be written.
+// status cannot be written or a row was no longer pending.
 void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
   TFilaintegofflineDAO vDAO(*vConexao);
   std::vector<int> vIntegrados;
@@ -271,8 +284,8 @@ void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
       vIntegrados.push_back(vRegistro.Id());
     } else {
       if (vDAO.AtualizaStatusPendente(vRegistro) != 1) {
-        throw ELoteTomado("o registro de ID " + IntToStr(vRegistro.Id()) +
-                          " já não estava pendente (trabalhado por outro processo).");
+        throw Exception("o registro de ID " + IntToStr(vRegistro.Id()) +
+                        " já não estava pendente.");
       }
       ++pLote.Falhados;
     }
@@ -280,33 +293,110 @@ void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
   if (!vIntegrados.empty()) {
     const int vGravados = vDAO.AtualizaStatusIntegrados(vIntegrados, Now());
     if (vGravados != static_cast<int>(vIntegrados.size())) {
-      throw ELoteTomado(IntToStr(static_cast<int>(vIntegrados.size()) - vGravados) + " de " +
-                        IntToStr(static_cast<int>(vIntegrados.size())) +
-                        " registros já não estavam pendentes (trabalhados por outro processo).");
+      throw Exception(IntToStr(static_cast<int>(vIntegrados.size()) - vGravados) + " de " +
+                      IntToStr(static_cast<int>(vIntegrados.size())) +
+                      " registros já não estavam pendentes.");
     }
   }
   pLote.Integrados += static_cast<int>(vIntegrados.size());
 }
 
-void TThreadFila::TImpl::IntegraPendencia(TFilaintegoffline& pRegistro,
-                                          TResultadoPassagem& pResultado) {
-  vConexao->Savepoint(SavepointRegistro);
-  IntegraRegistro(pRegistro, 0);
-  if (AtualizaStatusRegistro(pRegistro)) {
+// The batch's rows as they were read, each worked again from pending.
+void TThreadFila::TImpl::RefazRegistroARegistro(const TParFila& pPar, TResultadoPassagem& pLote) {
+  std::vector<int> vIds;
+  for (int i = 0; i < vPendencias->Count(); ++i) vIds.push_back(vPendencias->Retorna(i)->Id());
+  for (int i = 0; i < vPendencias->Count(); ++i) {
+    TFilaintegoffline& vRegistro = *vPendencias->Retorna(i);
+    VoltaAPendente(vRegistro);
+    IntegraPendencia(pPar, vRegistro, vIds, pLote);
+  }
+}
+
+void TThreadFila::TImpl::VoltaAPendente(TFilaintegoffline& pRegistro) {
+  pRegistro.SetStatus(sfPendente);
+  pRegistro.SetData_execucao(TDateTime());
+  pRegistro.SetMsg_erro("");
+}
+
+namespace {
+
+bool Pendente(const std::vector<std::pair<int, int>>& pStatus, int pId) {
+  for (const auto& [vId, vStatus] : pStatus) {
+    if (vId == pId) return vStatus == sfPendente;
+  }
+  return false;
+}
+
+}  // namespace
+
+// One row of a batch redone row by row, inside a savepoint of its own. pLote: the batch's IDs, to
+// see whether the row's statement changed any of them (their statuses are read before and after
+// it; a change that the savepoint undoes was the statement's).
+void TThreadFila::TImpl::IntegraPendencia(const TParFila& pPar, TFilaintegoffline& pRegistro,
+                                          const std::vector<int>& pLoteIds,
+                                          TResultadoPassagem& pLote) {
+  TFilaintegofflineDAO vDAO(*vConexao);
+  for (;;) {
+    const std::vector<std::pair<int, int>> vAntes = vDAO.StatusDosIds(pLoteIds);
+    if (!Pendente(vAntes, pRegistro.Id())) {
+      DeixaComoOutroDeixou(pPar, pRegistro, pLote);
+      return;
+    }
+    vConexao->Savepoint(SavepointRegistro);
+    IntegraRegistro(pRegistro, 0);
+    if (vDAO.StatusDosIds(pLoteIds) == vAntes) break;
+    vConexao->RollbackToSavepoint(SavepointRegistro);
     vConexao->ReleaseSavepoint(SavepointRegistro);
-    if (pRegistro.Status() == 1) {
-      ++pResultado.Integrados;
+    std::erase(vPendenciasConcluidas, &pRegistro);
+    VoltaAPendente(pRegistro);
+    if (vDAO.StatusDosIds(pLoteIds) == vAntes) {
+      vConexao->Savepoint(SavepointRegistro);
+      FalhaPorMexerNaFila(pRegistro);
+      break;
+    }
+    // Someone else changed rows of the batch meanwhile: the row runs again on what is now there.
+  }
+  if (AtualizaStatusRegistro(pPar, pRegistro)) {
+    vConexao->ReleaseSavepoint(SavepointRegistro);
+    if (pRegistro.Status() == sfIntegrado) {
+      ++pLote.Integrados;
     } else {
-      ++pResultado.Falhados;
+      ++pLote.Falhados;
     }
     return;
   }
-  // Its effects must not be committed while the row stays pending: undo them and keep its file.
+  // Its effects must not be committed unless its status is: undone, and its file kept.
   vConexao->RollbackToSavepoint(SavepointRegistro);
   vConexao->ReleaseSavepoint(SavepointRegistro);
   std::erase(vPendenciasConcluidas, &pRegistro);
-  LogArquivo().Erro(FonteThreadFila, "Registro de ID " + IntToStr(pRegistro.Id()) +
-                                         " desfeito: continua pendente para a próxima passagem.");
+  if (!Pendente(vDAO.StatusDosIds({pRegistro.Id()}), pRegistro.Id())) {
+    DeixaComoOutroDeixou(pPar, pRegistro, pLote);
+    return;
+  }
+  TAvisosRepetidos::get().Registra(ChaveDoPar(pPar, "pendente"), TTipoLog::Erro, FonteThreadFila,
+                                   "Registro de ID " + IntToStr(pRegistro.Id()) +
+                                       " desfeito: continua pendente para a próxima passagem.");
+}
+
+// The row is no longer pending: someone else (an operator, another drainer) has it. Nothing of
+// it is applied here.
+void TThreadFila::TImpl::DeixaComoOutroDeixou(const TParFila& pPar, TFilaintegoffline& pRegistro,
+                                              TResultadoPassagem& pLote) {
+  ++pLote.Tomados;
+  TAvisosRepetidos::get().Registra(
+      ChaveDoPar(pPar, "tomado"), TTipoLog::Alerta, FonteThreadFila,
+      "Registro de ID " + IntToStr(pRegistro.Id()) +
+          " já não estava pendente (trabalhado por outro processo ou pelo operador): deixado "
+          "como está.");
+}
+
+// The row's statement changed rows of the queue table (through a trigger or a procedure, which
+// no look at its text can see): the queue is the engine's bookkeeping, so the row fails.
+void TThreadFila::TImpl::FalhaPorMexerNaFila(TFilaintegoffline& pRegistro) {
+  TrataFalha(pRegistro, 0,
+             "Comando recusado: o comando do script alterou registros da fila "
+             "(FILAINTEGOFFLINE), que só o integrador escreve.",
+             "", "");
 }
 
 int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std::string& pMaquina) {
@@ -329,19 +419,16 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
   return vPendencias ? vPendencias->Count() : 0;
 }
 
-bool TThreadFila::TImpl::AtualizaStatusRegistro(TFilaintegoffline& pRegistro) {
+bool TThreadFila::TImpl::AtualizaStatusRegistro(const TParFila& pPar,
+                                                TFilaintegoffline& pRegistro) {
   try {
     TFilaintegofflineDAO vDAO(*vConexao);
     // Only from pending: a row another drainer worked meanwhile is undone here, not applied twice.
-    if (vDAO.AtualizaStatusPendente(pRegistro) == 1) return true;
-    LogArquivo().Erro(FonteThreadFila,
-                      "Falha na atualização do registro na fila: o registro de ID " +
-                          IntToStr(pRegistro.Id()) +
-                          " já não estava pendente (trabalhado por outro processo).");
-    return false;
+    return vDAO.AtualizaStatusPendente(pRegistro) == 1;
   } catch (const std::exception& E) {
-    LogArquivo().Erro(FonteThreadFila,
-                      std::string("Falha na atualização do registro na fila: ") + E.what());
+    TAvisosRepetidos::get().Registra(
+        ChaveDoPar(pPar, "status"), TTipoLog::Erro, FonteThreadFila,
+        std::string("Falha na atualização do registro na fila: ") + E.what());
     return false;
   }
 }

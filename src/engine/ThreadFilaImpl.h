@@ -31,12 +31,19 @@ class TThreadFila::TImpl {
   // The pass.
   std::vector<TParFila> RetornaPares();
   void IntegraPar(const TParFila& pPar, TResultadoPassagem& pResultado);
-  void IntegraLote(const TParFila& pPar, TResultadoPassagem& pResultado);
+  void IntegraLote(const TParFila& pPar, TResultadoPassagem& pLote);
   void IntegraLoteDeUmaVez(TResultadoPassagem& pLote);
   void AntecipaProximoLote(const TParFila& pPar);
-  void IntegraPendencia(TFilaintegoffline& pRegistro, TResultadoPassagem& pResultado);
+  void RefazRegistroARegistro(const TParFila& pPar, TResultadoPassagem& pLote);
+  void IntegraPendencia(const TParFila& pPar, TFilaintegoffline& pRegistro,
+                        const std::vector<int>& pLoteIds, TResultadoPassagem& pLote);
+  static void VoltaAPendente(TFilaintegoffline& pRegistro);
+  void DeixaComoOutroDeixou(const TParFila& pPar, TFilaintegoffline& pRegistro,
+                            TResultadoPassagem& pLote);
+  void FalhaPorMexerNaFila(TFilaintegoffline& pRegistro);
+  void DesfazLote(const TParFila& pPar, const std::string& pMotivo);
   int RetornaPendencias(const std::string& pFilial, const std::string& pMaquina);
-  bool AtualizaStatusRegistro(TFilaintegoffline& pRegistro);
+  bool AtualizaStatusRegistro(const TParFila& pPar, TFilaintegoffline& pRegistro);
   bool IniciaTransacao();
   bool ConfirmaTransacao();
   bool CancelaTransacao();
@@ -70,7 +77,8 @@ class TThreadFila::TImpl {
   int TamanhoColuna(const std::string& pTabela, const std::string& pColuna, int pAtual);
 
   // Synchronisation and purge.
-  void GravaSincronizacao(const std::string& pFilial, const std::string& pMaquina);
+  // False when the synchronisation rows could not all be written (logged).
+  bool GravaSincronizacao(const std::string& pFilial, const std::string& pMaquina);
   void GravaIntegMaquina(const std::string& pFilial, const std::vector<std::string>& pOutrosPares,
                          const std::string& pMaquina);
   void ExcluiRegistrosSincronizados();
@@ -87,7 +95,7 @@ class TThreadFila::TImpl {
   // Statement texts of this pass already checked (VerificaComandoDoScript): a text's kind does
   // not change from one row to the next.
   std::unordered_set<std::string> vComandosAceitos;
-  bool vLoteCompleto = false;  // every row of the pair's batch got its status written
+  bool vLoteCompleto = false;  // every row of the pair's batch got its status written or was taken
   int vLimitePorPar;
 };
 

@@ -1,5 +1,7 @@
 #include <quenarde/queue/UFilaintegofflineDAO.h>
 
+#include <unordered_map>
+
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/platform/Format.h>
@@ -208,6 +210,50 @@ int TFilaintegofflineDAO::AtualizaStatusIntegrados(const std::vector<int>& pIds,
     throw Exception(std::string("Falha ao atualizar status: ") + E.what());
   }
   return vGravados;
+}
+
+namespace {
+
+const std::string& ComandoStatusDosIds() {
+  static const std::string vSQL = [] {
+    std::string vTexto = "SELECT ID, STATUS FROM FILAINTEGOFFLINE WHERE ID IN (";
+    for (int i = 0; i < IdsPorAtualizacao; ++i) {
+      vTexto += (i == 0 ? ":ID" : ", :ID") + std::to_string(i);
+    }
+    return vTexto + ")";
+  }();
+  return vSQL;
+}
+
+}  // namespace
+
+std::vector<std::pair<int, int>> TFilaintegofflineDAO::StatusDosIds(const std::vector<int>& pIds) {
+  std::unordered_map<int, int> vEncontrados;
+  TQuery vQry(*vConexao);
+  vQry.SetSQL(ComandoStatusDosIds());
+  for (std::size_t vInicio = 0; vInicio < pIds.size(); vInicio += IdsPorAtualizacao) {
+    for (std::size_t i = 0; i < IdsPorAtualizacao; ++i) {
+      TParam& vParam = vQry.ParamByName("ID" + std::to_string(i));
+      if (vInicio + i < pIds.size()) {
+        vParam.AsInteger(pIds[vInicio + i]);
+      } else {
+        vParam.Clear();
+      }
+    }
+    for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
+      // A NULL status is no status of ours: never pending.
+      vEncontrados[vQry.Fields(0).AsInteger()] =
+          vQry.Fields(1).IsNull() ? -1 : vQry.Fields(1).AsInteger();
+    }
+    vQry.Close();
+  }
+  std::vector<std::pair<int, int>> vStatus;
+  for (const int vId : pIds) {
+    if (const auto vItem = vEncontrados.find(vId); vItem != vEncontrados.end()) {
+      vStatus.emplace_back(vId, vItem->second);
+    }
+  }
+  return vStatus;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <quenarde/persistence/UGenericDAO.h>
@@ -63,6 +64,9 @@ class TFilaintegofflineDAO : public TGenericDAO {
   // number of rows written (fewer than pIds when someone else has worked some). Exception "Falha
   // ao atualizar status: <cause>".
   int AtualizaStatusIntegrados(const std::vector<int>& pIds, TDateTime pDataExecucao);
+  // The STATUS of each of the rows pIds now, as (ID, STATUS) in the order of pIds; a row that does
+  // not exist is left out. Looked up by key, at most 50 IDs per statement.
+  std::vector<std::pair<int, int>> StatusDosIds(const std::vector<int>& pIds);
   // Inserts the complete row (date-times of 0 as NULL). Exception "Ocorreu um
   // erro ao tentar inserir os dados da fila de integração. Motivo: <cause>".
   bool InsereFila(const TFilaintegoffline& pFilaintegoffline);

@@ -340,10 +340,60 @@ TEST(Programa, EsvaziarTerminaQuandoUmaPassagemNaoAlteraNada) {
                       vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
   EXPECT_EQ(vProcesso.Espera(60s), 1);
   const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
-  EXPECT_NE(vErro.find("ID 1 (001/CX01)"), std::string::npos) << vErro;
+  EXPECT_NE(vErro.find("quenarde: 1 integrados, 0 com falha, 1 pendentes, "), std::string::npos)
+      << vErro;
+  EXPECT_NE(vErro.find("1 continuam pendentes (veja o log): ID 1 (001/CX01)"), std::string::npos)
+      << vErro;
   EXPECT_EQ(vErro.find("ID 2 "), std::string::npos) << vErro;
   EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE WHERE CODIGO = 2"), 1);
   EXPECT_EQ(Conta(vBanco, "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = 1"), 0);
+}
+
+// A careless producer's backlog: scripts that delete or mark other queue rows, one that fails on
+// its data. The drain ends by itself: every other row applied once, those three failed, nothing
+// pending, and only rows given their final status counted.
+TEST(Programa, EsvaziarComScriptsQueMexemNaFilaTermina) {
+  constexpr int Linhas = 120;
+  TTempDatabase vBanco;
+  TInstalacaoPrograma vInstalacao("qnd_esvaziar_descuidado");
+  vInstalacao.ApontaPara(vBanco);
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  vBanco.Execute(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(Linhas) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+      "TABELA) VALUES (:I, :I, '001', 'CX01', 'I', 0, 'CLIENTE'); I = I + 1; END END");
+  for (int vId = 1; vId <= Linhas; ++vId) {
+    std::string vScript = ScriptCliente(vId);
+    if (vId == 2 || vId == 52) {
+      vScript = R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"DELETE FROM )j"
+                R"j(FILAINTEGOFFLINE WHERE ID = )j" +
+                std::to_string(vId + 1) + R"j("}])j";
+    } else if (vId == 4) {
+      vScript = R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"UPDATE FILAINTEGOFFLINE )j"
+                R"j(SET STATUS = 1 WHERE ID = 5"}])j";
+    } else if (vId == 6) {
+      vScript = ScriptCliente(1);  // the same key again
+    }
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"), vScript);
+  }
+
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  ASSERT_EQ(vProcesso.Espera(120s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vErro.rfind("quenarde: 116 integrados, 4 com falha, 0 pendentes, ", 0), 0u) << vErro;
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE"), Linhas);
+  EXPECT_EQ(Conta(vBanco,
+                  "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 3 AND ID IN "
+                  "(2, 4, 6, 52)"),
+            4);
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"), 116);
+  int vScripts = 0;
+  for ([[maybe_unused]] const auto& vItem :
+       std::filesystem::directory_iterator(vInstalacao.Arquivo("FILA"))) {
+    ++vScripts;
+  }
+  EXPECT_EQ(vScripts, 4);
 }
 
 TEST(Programa, DiasLogApagaLogsAntigosDoPrograma) {

@@ -11,6 +11,7 @@
 #include "support/TempDatabase.h"
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/engine/AvisosRepetidos.h>
 #include <quenarde/engine/ThreadFila.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/Format.h>
@@ -27,6 +28,7 @@ class EngineTest : public ::testing::Test {
  protected:
   EngineTest() : vInstalacao(vBanco), vConexao(vBanco.Connect()) {
     RegistraClassesFila();
+    TAvisosRepetidos::get().Limpa();  // each test sees its conditions' first lines
     LogArquivo().Flush();
     vInicioLog = TamanhoDoLog();
   }

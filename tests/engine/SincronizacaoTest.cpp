@@ -59,5 +59,38 @@ TEST_F(SincronizacaoTest, ParSemPendenciasNaoGravaSincronizacao) {
   EXPECT_EQ(Ocorrencias("Integrando "), 0);
 }
 
+// A synchronisation row that cannot be written undoes the pair's batch: no change goes out with
+// only some of its synchronisation rows. The rows stay pending with their scripts and are applied,
+// with all their synchronisation rows, once the cause is gone.
+TEST_F(SincronizacaoTest, FalhaNoMeioDaSincronizacaoDesfazOLote) {
+  Par("01", "CX1");
+  Par("02", "CX2");
+  Mudancas({7, 8});
+  Executa("CREATE EXCEPTION E_SINC 'sincronizacao recusada'");
+  Executa(
+      "CREATE TRIGGER RECUSA_SINC FOR IntegMaquina BEFORE INSERT AS BEGIN "
+      "IF (NEW.Ordem = 8) THEN EXCEPTION E_SINC; END");
+  const int vId = Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'x')");
+  const int vOutroPar =
+      Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (2, 'y')", {}, "02", "CX2");
+
+  const TResultadoPassagem vResultado = Passagem();
+  EXPECT_FALSE(vResultado.FalhaCritica);
+  EXPECT_EQ(vResultado.Integrados, 0) << Log();
+  EXPECT_EQ(Status(vId), 0);
+  EXPECT_TRUE(TemScript(vId));
+  EXPECT_EQ(Status(vOutroPar), 0);  // its batch meets the same refusal
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 0);
+  EXPECT_EQ(IntegMaquina(), "<null>");
+  EXPECT_EQ(Valor("SELECT LIST(IncIntegMaquina) FROM MvIntegGeral"), "S,S");
+  EXPECT_EQ(Ocorrencias("Lote desfeito para Filial/Maquina: 01:CX1: "), 1);
+  EXPECT_NE(Log().find("sincronizacao recusada"), std::string::npos);
+
+  Executa("DROP TRIGGER RECUSA_SINC");
+  EXPECT_EQ(Passagem().Integrados, 2);
+  EXPECT_EQ(Status(vId), 1);
+  EXPECT_EQ(IntegMaquina(), "7:01:CX1:N 7:02:CX2:N 8:01:CX1:N 8:02:CX2:N");
+}
+
 }  // namespace
 }  // namespace quenarde::test

@@ -8,7 +8,8 @@ namespace {
 constexpr const char* InsereCliente = "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)";
 
 std::vector<TEntrada> Cliente(int pCodigo) {
-  return {{"CODIGO", "I", std::to_string(pCodigo)}, {"NOME", "S", "Cliente " + std::to_string(pCodigo)}};
+  return {{"CODIGO", "I", std::to_string(pCodigo)},
+          {"NOME", "S", "Cliente " + std::to_string(pCodigo)}};
 }
 
 class ThreadFilaTest : public EngineTest {};
@@ -34,9 +35,9 @@ TEST_F(ThreadFilaTest, ParCom51RegistrosIntegra50AgoraEOUltimoNaProximaPassagem)
   EXPECT_TRUE(TemScript(vIds[50]));
   EXPECT_EQ(Ocorrencias("Integrando 50 registros na fila para Filial/Maquina: 01:CX1"), 1);
   EXPECT_EQ(Ocorrencias("Reaproveitando SQL... "), 49);
-  EXPECT_NE(Valor("SELECT DATA_EXECUCAO FROM FILAINTEGOFFLINE WHERE ID = " +
-                  std::to_string(vIds[0])),
-            "<null>");
+  EXPECT_NE(
+      Valor("SELECT DATA_EXECUCAO FROM FILAINTEGOFFLINE WHERE ID = " + std::to_string(vIds[0])),
+      "<null>");
 
   EXPECT_EQ(Passagem().Integrados, 1);
   EXPECT_EQ(Status(vIds[50]), 1);
@@ -48,15 +49,17 @@ TEST_F(ThreadFilaTest, ParCom51RegistrosIntegra50AgoraEOUltimoNaProximaPassagem)
 TEST_F(ThreadFilaTest, IdsNegativosTambemSaoIntegradosEmOrdem) {
   Par("01", "CX1");
   for (const int vId : {-7, -3}) {
-    Executa("INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
-            "TABELA) VALUES (" + std::to_string(vId) + ", 1, '01', 'CX1', 'I', 0, 'CLIENTE')");
+    Executa(
+        "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+        "TABELA) VALUES (" +
+        std::to_string(vId) + ", 1, '01', 'CX1', 'I', 0, 'CLIENTE')");
     vInstalacao.GravaScript(vId, MontaScript(InsereCliente, Cliente(-vId)));
   }
   const int vPositivo = Enfileira("CLIENTE", InsereCliente, Cliente(10));
   EXPECT_EQ(Passagem().Integrados, 3) << Log();
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"), 3);
-  EXPECT_LT(Log().find("Registro de ID -7 integrado"), Log().find("Registro de ID " +
-                                                                  std::to_string(vPositivo)));
+  EXPECT_LT(Log().find("Registro de ID -7 integrado"),
+            Log().find("Registro de ID " + std::to_string(vPositivo)));
 }
 
 // A store's indexes are built on a table of finished rows: their statistics say one key, and the
@@ -68,9 +71,10 @@ TEST_F(ThreadFilaTest, IndicesCriadosSobreConcluidosNaoFazemAPassagemLerOsConclu
   Executa("DROP INDEX IX_FILA_PAR");
   Executa("DROP INDEX IX_FILA_STATUS");
   vConexao->StartTransaction();
-  Executa("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN INSERT INTO "
-          "FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA) VALUES (1, "
-          "'01', 'CX1', 'I', 1, 'CLIENTE'); I = I + 1; END END");
+  Executa(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN INSERT INTO "
+      "FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA) VALUES (1, "
+      "'01', 'CX1', 'I', 1, 'CLIENTE'); I = I + 1; END END");
   vConexao->Commit();
   Executa("CREATE INDEX IX_PAR_LOJA ON FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS)");
   Executa("CREATE INDEX IX_STATUS_LOJA ON FILAINTEGOFFLINE (STATUS)");
@@ -116,9 +120,10 @@ TEST_F(ThreadFilaTest, RegistroComFalhaNoMeioNaoImpedeOsOutros) {
   EXPECT_NE(vLog.find("Registro de ID " + std::to_string(vFalha) +
                       " executado com erro. Dados utilizados: \r, CODIGO, NOME\r1, 'Cliente 1', "),
             std::string::npos);
-  EXPECT_NE(vLog.find("Integração do registro de ID " + std::to_string(vFalha) +
-                      " falhou: \rTabela: CLIENTE\rFilial Origem: 01\rMaquina ORigem: CX1\rMotivo: "),
-            std::string::npos);
+  EXPECT_NE(
+      vLog.find("Integração do registro de ID " + std::to_string(vFalha) +
+                " falhou: \rTabela: CLIENTE\rFilial Origem: 01\rMaquina ORigem: CX1\rMotivo: "),
+      std::string::npos);
 }
 
 TEST_F(ThreadFilaTest, ScriptAusenteFalhaComMensagemERegistroEmIntegErro) {
@@ -140,11 +145,13 @@ TEST_F(ThreadFilaTest, FalhaNoCommitDesfazOParMantemScriptsEInterrompeAPassagem)
       "IF (EXISTS(SELECT 1 FROM CLIENTE WHERE NOME = 'RECUSA')) THEN EXCEPTION E_COMMIT; END");
   Par("01", "CX1");
   Par("02", "CX2");
-  const int vRecusado = Enfileira("CLIENTE", InsereCliente, {{"CODIGO", "I", "1"}, {"NOME", "S", "RECUSA"}});
+  const int vRecusado =
+      Enfileira("CLIENTE", InsereCliente, {{"CODIGO", "I", "1"}, {"NOME", "S", "RECUSA"}});
   const int vOutroPar = Enfileira("CLIENTE", InsereCliente, Cliente(2), "02", "CX2");
 
   const TResultadoPassagem vResultado = Passagem();
   EXPECT_TRUE(vResultado.FalhaCritica);
+  EXPECT_EQ(vResultado.Integrados, 0);  // nothing of the undone pair counts as integrated
   EXPECT_EQ(Ocorrencias("FALHA CRITICA: Não foi possível confirmar a transação. \r\n"), 1);
   EXPECT_EQ(Status(vRecusado), 0);
   EXPECT_TRUE(TemScript(vRecusado));
