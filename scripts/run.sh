@@ -9,7 +9,8 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 BUILD="${QUENARDE_BUILD_DIR:-$ROOT/build}"
 
 "$ROOT/scripts/install-deps.sh"
-QUENARDE_BUILD_DIR="$BUILD" "$ROOT/scripts/build.sh"
+# Only the two programs the demo runs: the tests and benchmarks are built by scripts/test.sh.
+QUENARDE_BUILD_DIR="$BUILD" QUENARDE_TARGETS="quenarde quenarde-admin" "$ROOT/scripts/build.sh"
 
 INST="$BUILD/src"
 ADMIN="$INST/quenarde-admin"
