@@ -6,7 +6,8 @@
 #   producers' group; quenarde-admin configurar and verificar; the producer queues rows;
 #   systemctl enable --now and the rows applied, their scripts gone; systemctl restart; the main
 #   process killed with SIGKILL and brought back by Restart=; systemctl stop in the middle of a
-#   backlog, within the stop timeout, nothing half-applied, the rest applied after a start;
+#   backlog, within the stop timeout, nothing half-applied, the rest applied after a start; the
+#   package installed again (an upgrade: the service restarted, settings and scripts kept);
 #   apt purge.
 # Usage: caminho-do-administrador.sh PREPARADO SCHEMA.sql
 #   PREPARADO: the folder of preparar.sh (the package and the tree's tarball).
@@ -288,6 +289,22 @@ espera 120 "the backlog drained" sem_pendentes
 igual "$LOTE" "$(sql "SELECT COUNT(*) FROM CLIENTE WHERE CODIGO > 10000")" "every client of the backlog"
 igual "$FALHA_ID.json" "$(arquivos_da_fila)" "scripts left after the backlog"
 
+passo "apt install --reinstall (an upgrade's maintainer scripts)"
+PID_ANTES="$(propriedade MainPID)"
+SAIDA_APT="$(dentro sh -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall ./quenarde_*.deb' 2>&1)" ||
+  falha "apt install --reinstall failed: $SAIDA_APT"
+# The new programs run: the service was restarted.
+novo_processo() {
+  ativo && [ "$(propriedade MainPID)" != "$PID_ANTES" ]
+}
+espera 30 "the service restarted by the upgrade" novo_processo
+igual enabled "$(dentro systemctl is-enabled quenarde.service)" "is-enabled after the upgrade"
+igual "root:quenarde 640" "$(dentro stat -c '%U:%G %a' "$PASTA/caminho.ini")" "caminho.ini after the upgrade"
+igual "$FALHA_ID.json" "$(arquivos_da_fila)" "scripts after the upgrade"
+ID="$(enfileira_cliente 106)"
+espera 30 "a row queued after the upgrade worked" sem_pendentes
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after the upgrade"
+
 passo "apt purge quenarde"
 dentro env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quenarde 2>&1 | sed 's/^/   /'
 if dentro dpkg -s quenarde >/dev/null 2>&1; then falha "the package is still installed"; fi
@@ -296,6 +313,6 @@ if dentro pgrep -u quenarde >/dev/null; then falha "processes of quenarde left a
 if dentro test -e /etc/systemd/system/multi-user.target.wants/quenarde.service; then
   falha "the unit's enablement link left after purge"
 fi
-igual "$((LOTE + 5))" "$(sql "SELECT COUNT(*) FROM CLIENTE")" "the store's data after purge"
+igual "$((LOTE + 6))" "$(sql "SELECT COUNT(*) FROM CLIENTE")" "the store's data after purge"
 
 echo "systemd: the administrator's path passed in $SECONDS s"

@@ -31,11 +31,15 @@ _dependencias_do_pacote() {
   done
 }
 
-# The apt sources of this machine (one-line and deb822 files), as mmdebstrap takes them.
+# The apt sources of this machine (one-line and deb822 files) that name a source, as mmdebstrap
+# takes them (a file of comments only would stop it).
 _fontes_apt() {
   local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -s "$f" ] && echo "$f"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] && grep -Eq '^[[:space:]]*deb[[:space:]]' "$f" && echo "$f"
+  done
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && grep -Eqi '^types:.*\<deb\>' "$f" && echo "$f"
   done
   return 0
 }
