@@ -1,5 +1,6 @@
 // indices: the indexes of FILAINTEGOFFLINE that keep a pass cheap as the table grows; --criar
 // creates the missing ones.
+#include <chrono>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ void MostraOuCria(TConnection& pConexao, bool pCriar) {
       std::cout << "presente (" << vEquivalente << ")\n";
     } else if (pCriar) {
       std::cout.flush();
+      // One long statement on a big table, watched by the operator at the terminal.
+      pConexao.SetCallTimeout(std::chrono::seconds::zero());
       pConexao.ExecuteDirect(SqlCriaIndice(vIndice));
       std::cout << "criado\n";
     } else {

@@ -1,13 +1,18 @@
 #include <quenarde/db/Connection.h>
 
 #include <ibase.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <set>
 
 #include <quenarde/db/DatabaseError.h>
 #include <quenarde/db/FirebirdApi.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/platform/Sockets.h>
 
 namespace quenarde {
 
@@ -32,6 +37,10 @@ TRef<Firebird::IXpbBuilder> BuildDpb(TStatus& Status, const TConnectionParams& P
   vPut(isc_dpb_lc_ctype, Params.CharSet);
   vDpb->insertInt(Status(), isc_dpb_sql_dialect, Params.Dialect);
   Status.Check();
+  if (Params.ConnectTimeout > 0) {
+    vDpb->insertInt(Status(), isc_dpb_connect_timeout, Params.ConnectTimeout);
+    Status.Check();
+  }
   if (PageSize > 0) {
     vDpb->insertInt(Status(), isc_dpb_page_size, PageSize);
     Status.Check();
@@ -54,11 +63,48 @@ bool IsIdentifier(const std::string& Name) {
   });
 }
 
+// Keep-alive of a server's attachment: a first probe after 30 s of silence, the connection
+// dropped after three more unanswered 10 s apart.
+constexpr int KeepAliveIdle = 30;
+constexpr int KeepAliveInterval = 10;
+constexpr int KeepAliveCount = 3;
+
+// The client opens one TCP socket per attachment to a server: the sockets that appeared during
+// the attach (another thread's attach at that moment may get the probes too, which does no harm).
+void KeepAlive(const std::set<int>& Before) {
+  for (const int vFd : OpenTcpSockets()) {
+    if (Before.count(vFd) == 0)
+      SetTcpKeepAlive(vFd, KeepAliveIdle, KeepAliveInterval, KeepAliveCount);
+  }
+}
+
+// "connection rejected by remote interface" is what the client says when a server accepted the
+// connection but did not answer within the connect timeout: say so.
+[[noreturn]] void RaiseAttachFailure(TStatus& Status, const TConnectionParams& Params,
+                                     std::chrono::steady_clock::duration Waited) {
+  try {
+    Status.Check();
+  } catch (const EFirebirdError& E) {
+    if (Params.ConnectTimeout > 0 &&
+        Waited >= std::chrono::seconds(Params.ConnectTimeout) - std::chrono::milliseconds(500)) {
+      E.RaiseWithMessage("o servidor não respondeu em " + std::to_string(Params.ConnectTimeout) +
+                         " s (" + E.what() + ")");
+    }
+    throw;
+  }
+  throw EDatabaseError("attach failed without a status");
+}
+
 }  // namespace
 
-TConnection::TConnection() : vState(std::make_unique<TConnectionState>()) {}
+TConnection::TConnection() : vState(std::make_unique<TConnectionState>()) {
+  WatchAdd(vState.get());
+}
 
-TConnection::~TConnection() { Close(); }
+TConnection::~TConnection() {
+  Close();
+  WatchRemove(vState.get());
+}
 
 void TConnection::Open(const TConnectionParams& Params) {
   if (Connected())
@@ -69,9 +115,17 @@ void TConnection::Open(const TConnectionParams& Params) {
   const unsigned vLength = vDpb->getBufferLength(vStatus());
   const unsigned char* vBuffer = vDpb->getBuffer(vStatus());
   vStatus.Check();
+  const bool vRemote = !IsLocalDatabase(Params.Database);
+  const std::set<int> vSockets = vRemote ? OpenTcpSockets() : std::set<int>{};
+  const auto vStart = std::chrono::steady_clock::now();
+  TCallGuard vCall(*vState);
   TRef<Firebird::IAttachment> vAttachment(
       vProvider->attachDatabase(vStatus(), Params.Database.c_str(), vLength, vBuffer));
-  vStatus.Check();
+  if (vStatus.Failed()) {
+    RaiseAttachFailure(vStatus, Params, std::chrono::steady_clock::now() - vStart);
+  }
+  if (vRemote) KeepAlive(vSockets);
+  WatchAttachment(*vState, vAttachment.get());
   vState->Attachment = std::move(vAttachment);
   vState->Params = Params;
   vState->CharSet = CharSetId(Params.CharSet);
@@ -80,6 +134,7 @@ void TConnection::Open(const TConnectionParams& Params) {
 
 void TConnection::Close() noexcept {
   if (!vState->Attachment) return;
+  TCallGuard vCall(*vState, false);
   CloseCursors();
   for (TQuery* vQuery : vQueries) vQuery->Unprepare();
   vState->Cache.Clear(vState->Status);
@@ -93,6 +148,7 @@ void TConnection::Close() noexcept {
     vState->Transaction.reset();
     vState->TransactionDropped = true;
   }
+  WatchAttachment(*vState, nullptr);
   EndObject(vState->Attachment, vState->Status,
             [](Firebird::IAttachment* A, Firebird::CheckStatusWrapper* S) { A->detach(S); });
   vState->Attachment.reset();  // a dead attachment could not detach: release it
@@ -114,12 +170,14 @@ void TConnection::RequireTransaction(const char* Operation) const {
 void TConnection::StartTransaction() {
   RequireConnected("StartTransaction");
   if (InTransaction()) throw EDatabaseError("StartTransaction: a transaction is already active");
+  TCallGuard vCall(*vState);
   vState->Transaction = StartFbTransaction(*vState);
   vState->TransactionDropped = false;
 }
 
 void TConnection::Commit() {
   RequireTransaction("Commit");
+  TCallGuard vCall(*vState);
   CloseCursors();
   if (!EndObject(
           vState->Transaction, vState->Status,
@@ -130,6 +188,7 @@ void TConnection::Commit() {
 
 void TConnection::Rollback() {
   RequireTransaction("Rollback");
+  TCallGuard vCall(*vState);
   CloseCursors();
   const bool vDone =
       EndObject(vState->Transaction, vState->Status,
@@ -164,6 +223,7 @@ void TConnection::ReleaseSavepoint(const std::string& Name) {
 }
 
 void TConnection::ExecuteSavepoint(const std::string& Sql) {
+  TCallGuard vCall(*vState);
   TStatus& vStatus = vState->Status;
   Firebird::ITransaction* vTransaction = vState->Transaction.get();
   TRef<Firebird::IStatement>& vStatement = vState->SavepointStatements[Sql];
@@ -181,10 +241,33 @@ void TConnection::SetStatementCache(int MaxStatements) {
                          vState->Status);
 }
 
+void TConnection::SetCallTimeout(std::chrono::seconds Limit) { WatchLimit(*vState, Limit); }
+
+std::chrono::seconds TConnection::CallTimeout() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+      std::chrono::steady_clock::duration(vState->Watch.Limit.load()));
+}
+
+std::string TConnection::DatabaseFileId() {
+  RequireConnected("DatabaseFileId");
+  TCallGuard vCall(*vState);
+  TStatus& vStatus = vState->Status;
+  const unsigned char vItems[] = {fb_info_db_file_id, isc_info_end};
+  unsigned char vBuffer[256] = {};
+  vState->Attachment->getInfo(vStatus(), sizeof vItems, vItems, sizeof vBuffer, vBuffer);
+  vStatus.Check();
+  // item, 2-byte little-endian length, value; then isc_info_end
+  if (vBuffer[0] != fb_info_db_file_id) throw EDatabaseError("DatabaseFileId: not reported");
+  const std::size_t vLength = static_cast<std::size_t>(vBuffer[1] | (vBuffer[2] << 8));
+  if (vLength > sizeof vBuffer - 3) throw EDatabaseError("DatabaseFileId: answer too long");
+  return std::string(reinterpret_cast<const char*>(vBuffer + 3), vLength);
+}
+
 void TConnection::SetLockTimeout(int Seconds) { vState->LockTimeout = Seconds > 0 ? Seconds : 0; }
 
 int TConnection::ExecuteDirect(const std::string& Sql) {
   RequireConnected("ExecuteDirect");
+  TCallGuard vCall(*vState);
   TStatus& vStatus = vState->Status;
   const std::string vText = ToConnectionSql(*vState, Sql);
   TTransactionScope vScope(*vState);
@@ -218,12 +301,15 @@ void TConnection::CreateDatabase(const TConnectionParams& Params, int PageSize, 
 
 void TConnection::DropDatabase() {
   RequireConnected("DropDatabase");
+  TCallGuard vCall(*vState);
   if (InTransaction()) Rollback();
   CloseCursors();
   for (TQuery* vQuery : vQueries) vQuery->Unprepare();
+  WatchAttachment(*vState, nullptr);
   if (!EndObject(
           vState->Attachment, vState->Status,
           [](Firebird::IAttachment* A, Firebird::CheckStatusWrapper* S) { A->dropDatabase(S); })) {
+    WatchAttachment(*vState, vState->Attachment.get());
     vState->Status.Check();
   }
 }
@@ -238,6 +324,50 @@ void TConnection::Detach(TQuery* Query) noexcept {
 
 void TConnection::CloseCursors() noexcept {
   for (TQuery* vQuery : vQueries) vQuery->CloseCursorFor(vState->Transaction.get());
+}
+
+bool IsLocalDatabase(const std::string& Database) {
+  if (Database.starts_with("/")) return true;
+  const std::size_t vColon = Database.find(':');
+  // "C:" alone would be a drive letter elsewhere; here any "name:" before a path is a server
+  return vColon == std::string::npos;
+}
+
+// The engine's own rule for its file id (device then inode, each in memory order, in hexadecimal);
+// a test checks that both texts agree.
+std::string LocalDatabaseFileId(const std::string& Path) {
+  struct stat vInfo {};
+  if (::stat(Path.c_str(), &vInfo) != 0) return {};
+  std::string vId;
+  auto vAppend = [&vId](const auto& Value) {
+    const auto* vBytes = reinterpret_cast<const unsigned char*>(&Value);
+    for (std::size_t i = 0; i < sizeof Value; ++i) {
+      char vHex[3];
+      std::snprintf(vHex, sizeof vHex, "%02x", vBytes[i]);
+      vId += vHex;
+    }
+  };
+  vAppend(vInfo.st_dev);
+  vAppend(vInfo.st_ino);
+  return vId;
+}
+
+std::string EmbeddedEngineProblem() {
+  Firebird::IMaster* vMaster = nullptr;
+  try {
+    vMaster = Master();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
+  const char* vPlugins =
+      vMaster->getConfigManager()->getDirectory(Firebird::IConfigManager::DIR_PLUGINS);
+  const std::string vEngine = std::string(vPlugins != nullptr ? vPlugins : "") + "/libEngine12.so";
+  std::error_code vError;
+  if (!std::filesystem::exists(vEngine, vError)) {
+    return "o motor embutido do Firebird não está instalado (" + vEngine +
+           " não existe; pacote firebird3.0-server-core): um banco local não pode ser aberto";
+  }
+  return {};
 }
 
 void ShutdownFirebird() noexcept { fb_shutdown(0, fb_shutrsn_app_stopped); }

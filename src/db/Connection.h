@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct TConnectionParams {
   std::string Role;  // empty: attach without a role
   std::string CharSet = "WIN1252";
   int Dialect = 3;
+  // Seconds an attach waits for a server that does not answer; 0: the client's own default
+  // (ConnectionTimeout of firebird.conf, 180 s). Through a server the attachment's socket also
+  // gets keep-alive probes, so that a vanished server ends the calls waiting on it.
+  int ConnectTimeout = 0;
 };
 
 // One Firebird attachment. Non-copyable, not thread-safe: use one connection
@@ -78,6 +83,18 @@ class TConnection {
   // default, frees them at once. Only for connections that run no DDL: a kept
   // statement holds the metadata of its tables ("object in use").
   void SetStatementCache(int MaxStatements);
+  // Calls of this connection (statements, fetches, commits, attaches) that last longer than Limit
+  // are cancelled, then aborted (see CallWatch.h); zero, the default, lets them wait as long as
+  // the database takes. Also for a lock wait: keep Limit above the longest one that is normal.
+  void SetCallTimeout(std::chrono::seconds Limit);
+  std::chrono::seconds CallTimeout() const;
+  // The engine's identifier of the database file this attachment has open (its device and inode
+  // as the engine sees them): two attachments of one file give the same text; a file put in
+  // place of another under the same name gives another. The engine keeps a file open while one
+  // of its attachments lives, and attaches by the same name reach that file, deleted or replaced
+  // meanwhile or not. EFirebirdError when the database cannot answer.
+  std::string DatabaseFileId();
+
   // Transactions started from now on wait at most Seconds for a lock held by another one
   // (then fail with a lock conflict); 0, the default, waits as long as it takes.
   void SetLockTimeout(int Seconds);
@@ -109,6 +126,14 @@ class TConnection {
   std::unique_ptr<fbdetail::TConnectionState> vState;
   std::vector<TQuery*> vQueries;
 };
+
+// True when Database names a file for the embedded engine (no "host:" or "inet://" part).
+bool IsLocalDatabase(const std::string& Database);
+// The text TConnection::DatabaseFileId gives for the file at Path, "" when it cannot be read.
+std::string LocalDatabaseFileId(const std::string& Path);
+// Why a local database cannot be opened in this process, or "" when it can be tried: the embedded
+// engine is not installed (Debian package firebird3.0-server-core), or its lock folder is refused.
+std::string EmbeddedEngineProblem();
 
 // Ends the embedded engine and the client's threads (fb_shutdown). Call once at
 // program exit, after every connection is closed. Never throws.

@@ -5,6 +5,8 @@
 
 #include <firebird/Interface.h>
 
+#include <atomic>
+#include <chrono>
 #include <list>
 #include <map>
 #include <memory>
@@ -116,7 +118,17 @@ class TStatementCache {
   std::list<std::pair<std::string, TPrepared>> vItems;
 };
 
+// What the db layer's watcher knows of one connection's calls (CallWatch.h).
+struct TCallWatch {
+  std::atomic<long long> Since{0};  // steady-clock ticks at the outermost call's start; 0: none
+  std::atomic<long long> Limit{0};  // steady-clock ticks a call may last; 0: no limit
+  std::atomic<int> Stage{0};        // of the call in progress: 0, 1 cancelled, 2 aborted
+  int Depth = 0;                    // calls nested in the outermost one; owner thread only
+  Firebird::IAttachment* Attachment = nullptr;  // set and read under the watcher's lock only
+};
+
 struct TConnectionState {
+  TCallWatch Watch;
   TStatus Status;
   TStatementCache Cache;
   // Savepoint statements, prepared once per text: a row per savepoint is common.
@@ -128,6 +140,29 @@ struct TConnectionState {
   unsigned CharSet = 0;
   bool Win1252 = true;  // text is converted to/from Windows-1252
   int LockTimeout = 0;  // seconds a transaction waits for a lock; 0: as long as it takes
+};
+
+// The watcher of CallWatch.h: a connection is known to it for its whole life, and its attachment
+// while it is open (set before the attachment is released, so a cancel never meets a freed one).
+void WatchAdd(TConnectionState* State);
+void WatchRemove(TConnectionState* State);
+void WatchAttachment(TConnectionState& State, Firebird::IAttachment* Attachment);
+void WatchLimit(TConnectionState& State, std::chrono::seconds Limit);
+
+// One call to the database, from its start to its return (nested calls count as the outermost
+// one). Answer: a return without an exception shows that the database answered (false for
+// releases that swallow their failures).
+class TCallGuard {
+ public:
+  explicit TCallGuard(TConnectionState& State, bool Answer = true);
+  ~TCallGuard();
+  TCallGuard(const TCallGuard&) = delete;
+  TCallGuard& operator=(const TCallGuard&) = delete;
+
+ private:
+  TCallWatch& vWatch;
+  int vExceptions;
+  bool vAnswer;
 };
 
 // Statement text in the connection's character set: literals such as

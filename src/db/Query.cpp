@@ -57,6 +57,7 @@ void TQuery::Prepare() {
   if (!vConnection.Connected()) throw EDatabaseError("Prepare: connection is not open");
   if (vSql.empty()) throw EDatabaseError("Prepare: the statement text is empty");
   TConnectionState& C = vConnection.State();
+  TCallGuard vCall(C);
   auto& S = *vState;
   TPrepared vKept = C.Cache.Take(vSendSql);
   if (vKept.Statement) {
@@ -191,6 +192,7 @@ std::string TQuery::ToConnectionTextLenient(const std::string& Utf8) const {
 }
 
 int TQuery::ExecSQL() {
+  TCallGuard vCall(vConnection.State());
   Prepare();
   Close();
   TConnectionState& C = vConnection.State();
@@ -226,6 +228,7 @@ int TQuery::ExecSQL() {
 }
 
 void TQuery::Open() {
+  TCallGuard vCall(vConnection.State());
   Prepare();
   Close();
   auto& S = *vState;
@@ -271,6 +274,7 @@ void TQuery::Next() {
 
 void TQuery::FetchRow() {
   TConnectionState& C = vConnection.State();
+  TCallGuard vCall(C);
   auto& S = *vState;
   const int vResult = S.Cursor->fetchNext(C.Status(), S.Row.data());
   if (vResult == Firebird::IStatus::RESULT_NO_DATA) {
@@ -293,6 +297,7 @@ void TQuery::BuildFields() {
 
 void TQuery::Close() noexcept {
   auto& S = *vState;
+  TCallGuard vCall(vConnection.State(), false);
   if (S.Cursor) {
     TStatus vStatus;
     EndObject(S.Cursor, vStatus,

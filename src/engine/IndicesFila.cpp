@@ -90,18 +90,27 @@ constexpr const char* FonteIndices = "IndicesFila";
 // A producer's open transaction on the queue table holds the creation back (and the producers'
 // next writes wait behind it): a start waits this long per index, then goes on without it.
 constexpr int EsperaPorBloqueio = 10;
+// Building an index is one long statement: it may take far longer than the connection's usual
+// bound on a call.
+constexpr std::chrono::minutes EsperaPelaCriacao{30};
 
 class TEsperaLimitada {
  public:
-  explicit TEsperaLimitada(TConnection& pConexao) : vConexao(pConexao) {
+  explicit TEsperaLimitada(TConnection& pConexao)
+      : vConexao(pConexao), vLimiteAnterior(pConexao.CallTimeout()) {
     vConexao.SetLockTimeout(EsperaPorBloqueio);
+    vConexao.SetCallTimeout(EsperaPelaCriacao);
   }
-  ~TEsperaLimitada() { vConexao.SetLockTimeout(0); }
+  ~TEsperaLimitada() {
+    vConexao.SetLockTimeout(0);
+    vConexao.SetCallTimeout(vLimiteAnterior);
+  }
   TEsperaLimitada(const TEsperaLimitada&) = delete;
   TEsperaLimitada& operator=(const TEsperaLimitada&) = delete;
 
  private:
   TConnection& vConexao;
+  std::chrono::seconds vLimiteAnterior;
 };
 
 // An index built now on a table of a million rows takes seconds: said before and after.

@@ -15,6 +15,8 @@ constexpr const char* Secao = "QUENARDE";
 constexpr int MaximoDiasLog = 36500;
 constexpr int MaximoLimitePorPar = 1000000;
 constexpr int MaximoLimiteScriptKB = 1024 * 1024;  // 1 GiB
+constexpr int MaximoEsperaConexaoS = 600;
+constexpr int MaximoEsperaComandoS = 86400;
 
 }  // namespace
 
@@ -24,7 +26,11 @@ TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
       vLimitePorPar(LeInteiro(pIni, "LIMITE_POR_PAR", 1, MaximoLimitePorPar, PadraoLimitePorPar)),
       vLimiteScriptKB(
           LeInteiro(pIni, "LIMITE_SCRIPT_KB", 1, MaximoLimiteScriptKB, PadraoLimiteScriptKB)),
-      vCriarIndicesFila(LeInteiro(pIni, "CRIAR_INDICES_FILA", 0, 1, PadraoCriarIndicesFila) != 0) {}
+      vCriarIndicesFila(LeInteiro(pIni, "CRIAR_INDICES_FILA", 0, 1, PadraoCriarIndicesFila) != 0),
+      vEsperaConexaoS(
+          LeInteiro(pIni, "ESPERA_CONEXAO_S", 1, MaximoEsperaConexaoS, PadraoEsperaConexaoS)),
+      vEsperaComandoS(
+          LeInteiro(pIni, "ESPERA_COMANDO_S", 0, MaximoEsperaComandoS, PadraoEsperaComandoS)) {}
 
 int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
                                      int pMaximo, int pPadrao) {

@@ -18,6 +18,9 @@ class TMemIniFile;
 //   LIMITE_SCRIPT_KB=N    a script file larger than N KiB fails its row unread
 //   CRIAR_INDICES_FILA=0|1 1: the indexes of FILAINTEGOFFLINE that keep the counts and the
 //                         passes from reading the whole table are created at start when missing
+//   ESPERA_CONEXAO_S=N    seconds an attach waits for a server that does not answer
+//   ESPERA_COMANDO_S=N    seconds one call to the database (a statement, a fetch, a commit, a wait
+//                         for a lock) may last before it is cancelled; 0: no bound
 //
 // Immutable after construction (const reads are thread-safe).
 class TConfiguracaoQuenarde {
@@ -27,6 +30,8 @@ class TConfiguracaoQuenarde {
   static constexpr int PadraoLimitePorPar = 50;
   static constexpr int PadraoLimiteScriptKB = 4096;
   static constexpr bool PadraoCriarIndicesFila = true;
+  static constexpr int PadraoEsperaConexaoS = 15;
+  static constexpr int PadraoEsperaComandoS = 60;
 
   explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
 
@@ -41,6 +46,8 @@ class TConfiguracaoQuenarde {
   int LimitePorPar() const { return vLimitePorPar; }
   std::uintmax_t LimiteScriptBytes() const { return std::uintmax_t{1024} * vLimiteScriptKB; }
   bool CriarIndicesFila() const { return vCriarIndicesFila; }
+  int EsperaConexaoS() const { return vEsperaConexaoS; }
+  int EsperaComandoS() const { return vEsperaComandoS; }
   const std::vector<std::string>& Avisos() const { return vAvisos; }
 
  private:
@@ -52,6 +59,8 @@ class TConfiguracaoQuenarde {
   int vLimitePorPar;
   int vLimiteScriptKB;
   bool vCriarIndicesFila;
+  int vEsperaConexaoS;
+  int vEsperaComandoS;
 };
 
 }  // namespace quenarde

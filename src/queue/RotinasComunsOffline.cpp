@@ -1,6 +1,7 @@
 #include <quenarde/queue/RotinasComunsOffline.h>
 
 #include <quenarde/db/Connection.h>
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
 #include <quenarde/infra/Util.Criptografia.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/Exceptions.h>
@@ -54,6 +55,10 @@ void AbreConexao(TConnection& pConexao) {
     vParams.Password = vCifra.decriptaString(vIni.ReadString(kSecao, "SENHA", ""));
     vParams.CharSet = "WIN1252";
     vParams.Dialect = 3;
+    // No wait on the database is unbounded: a server that stopped answering fails the call.
+    const TConfiguracaoQuenarde& vConfiguracao = TConfiguracaoQuenarde::get();
+    vParams.ConnectTimeout = vConfiguracao.EsperaConexaoS();
+    pConexao.SetCallTimeout(std::chrono::seconds(vConfiguracao.EsperaComandoS()));
     pConexao.Open(vParams);
   } catch (const std::exception& E) {
     FalhaAbertura(vCaminho, vParams, E);

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "Backlog.h"
 #include "Instalacao.h"
+#include "support/ServidorProprio.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
 #include "support/VariavelAmbiente.h"
@@ -19,74 +21,16 @@ namespace quenarde {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Conta;
 using test::TInstalacaoPrograma;
 using test::TProcesso;
+using test::TServidorProprio;
 using test::TTempDatabase;
 
-const std::string ScriptServidor = QUENARDE_FIXTURES_DIR "/../../scripts/firebird-server.sh";
-
-// A private server of this test only: the one the other server tests share must not go away.
-class TServidorProprio {
- public:
-  TServidorProprio() : vEstado("quenarde-reinicio") {
-    const std::string vSaida = Executa("start");
-    const auto vEspaco = vSaida.find(' ');
-    vHost = vSaida.substr(0, vEspaco);
-    vSenha = vSaida.substr(vEspaco + 1);
-    while (!vSenha.empty() && (vSenha.back() == '\n' || vSenha.back() == ' ')) vSenha.pop_back();
-  }
-  ~TServidorProprio() { Executa("stop"); }
-  void Reinicia() { Executa("restart"); }
-  const std::string& Host() const { return vHost; }
-  const std::string& Senha() const { return vSenha; }
-
- private:
-  std::string Executa(const std::string& pComando) {
-    const std::string vLinha = ScriptServidor + " " + pComando + " " + vEstado.Path();
-    std::string vSaida;
-    if (FILE* vCanal = ::popen(vLinha.c_str(), "r")) {
-      char vBuffer[256];
-      while (std::fgets(vBuffer, sizeof vBuffer, vCanal)) vSaida += vBuffer;
-      ::pclose(vCanal);
-    }
-    return vSaida;
-  }
-
-  test::TTempDir vEstado;
-  std::string vHost, vSenha;
-};
-
-int Conta(TConnection& pConexao, const std::string& pSql) {
-  TQuery vQuery(pConexao);
-  vQuery.SetSQL(pSql);
-  vQuery.Open();
-  return vQuery.Fields(0).AsInteger();
-}
-
-// Rows of two pairs, each inserting one client: a row applied twice would fail on the key.
 void EnfileiraBacklog(TTempDatabase& pBanco, TInstalacaoPrograma& pInstalacao, int pLinhas) {
   auto vConexao = pBanco.Connect();
-  vConexao->ExecuteDirect("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
-  vConexao->ExecuteDirect("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('002', 'CX02')");
-  vConexao->StartTransaction();
-  TQuery vQry(*vConexao);
-  vQry.SetSQL(
-      "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA, "
-      "DATA_INCLUSAO) VALUES (:ID, :ID, :F, :M, 'I', 0, 'CLIENTE', CURRENT_TIMESTAMP)");
-  for (int vId = 1; vId <= pLinhas; ++vId) {
-    const bool vPrimeiro = vId % 2 == 1;
-    vQry.ParamByName("ID").AsInteger(vId);
-    vQry.ParamByName("F").AsString(vPrimeiro ? "001" : "002");
-    vQry.ParamByName("M").AsString(vPrimeiro ? "CX01" : "CX02");
-    vQry.ExecSQL();
-    const std::string vCodigo = std::to_string(vId);
-    test::GravaArquivo(pInstalacao.Arquivo("FILA/" + vCodigo + ".json"),
-                       R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"
-                       R"j("valor":"INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:C, 'x')"},)j"
-                       R"j({"nome":"C","tipo":"I","valor":")j" +
-                           vCodigo + R"j("}])j");
-  }
-  vConexao->Commit();
+  test::CriaPares(*vConexao);
+  test::EnfileiraClientes(*vConexao, pInstalacao.Arquivo("FILA"), 1, pLinhas);
 }
 
 TEST(ReinicioServidor, SemJanelaRetomaSozinhoEAplicaCadaRegistroUmaVez) {
