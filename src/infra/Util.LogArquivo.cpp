@@ -217,9 +217,18 @@ void TLogArquivo::EscreveLog(const TObjectName& pObj, const std::string& pTexto,
     // The file is the one of the moment the entry was made, so a line never
     // lands in a day other than the one it shows.
     Enfileira({NomeLogDoDia(DateOf(vMomento)), MontaLinha(pObj, pTexto, pTipo, vMomento)});
+    if (pTipo == TTipoLog::Alerta || pTipo == TTipoLog::Erro) {
+      const std::lock_guard vGuarda(vTravaEspelho);
+      if (vEspelho) vEspelho(pTipo, pObj.Tem() ? pObj.Nome() : "*", pTexto);
+    }
   } catch (...) {
     // Logging never reaches the caller.
   }
+}
+
+void TLogArquivo::DefineEspelho(TEspelho pEspelho) {
+  const std::lock_guard vGuarda(vTravaEspelho);
+  vEspelho = std::move(pEspelho);
 }
 
 std::string TLogArquivo::MontaLinha(const TObjectName& pObj, const std::string& pTexto,

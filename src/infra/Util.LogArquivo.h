@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -96,6 +97,13 @@ class TLogArquivo {
   // follows a change of N; 0 (the default) keeps every file.
   void DiasRetencao(int pDias) { vDiasRetencao.store(pDias); }
 
+  // Alerta and Erro entries that are logged (LogAtivo) also go to pEspelho (the service's stderr,
+  // which is the journal), on the caller's thread, one call at a time. pEspelho must not log and
+  // must not raise. nullptr (the default) turns the mirror off.
+  using TEspelho =
+      std::function<void(TTipoLog pTipo, const std::string& pFonte, const std::string& pTexto)>;
+  void DefineEspelho(TEspelho pEspelho);
+
  private:
   struct TEntrada {
     std::string Arquivo;
@@ -121,6 +129,8 @@ class TLogArquivo {
   const std::string vDiretorioLog;
   std::atomic<bool> vLogAtivo{true};
   std::atomic<int> vDiasRetencao{0};
+  std::mutex vTravaEspelho;  // guards vEspelho and serialises its calls
+  TEspelho vEspelho;
   // Writer thread only: the file and the setting of the last clean-up.
   std::string vArquivoDaLimpeza;
   int vDiasDaLimpeza = 0;
