@@ -1,20 +1,30 @@
 // fila: the state of the queue table, as the engine would work it, for the operator
-// (text) and for monitoring (--json, --alerta-minutos).
+// (text) and for monitoring (--json, --prometheus, --alerta-minutos). While the service holds a
+// local database (the embedded engine opens it exclusively), the state it publishes in its
+// runtime folder stands in for the database.
+#include <signal.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include <quenarde/admin/Command.h>
-#include <quenarde/admin/IndicesFila.h>
 #include <quenarde/db/Connection.h>
-#include <quenarde/db/Query.h>
+#include <quenarde/engine/EstadoFila.h>
 #include <quenarde/platform/DateTime.h>
+#include <quenarde/platform/IniFile.h>
 #include <quenarde/platform/Paths.h>
+#include <quenarde/platform/TextFile.h>
 #include <quenarde/queue/RotinasComunsOffline.h>
 
 namespace quenarde::admin {
@@ -24,31 +34,25 @@ namespace {
 // Exit code when a pending row is older than --alerta-minutos.
 constexpr int CodigoAlerta = 3;
 
+// The service writes its publication at least once a minute: older, it is not a live service's.
+constexpr std::chrono::minutes IdadeMaximaPublicacao{5};
+constexpr const char* ArquivoPublicacao = "estado.json";
+
+using TPar = TEstadoFila::TPar;
+using TFalha = TEstadoFila::TFalha;
+
 struct TArgsFila {
   std::string Pasta;
   bool Json = false;
+  bool Prometheus = false;
   std::optional<long long> AlertaMinutos;
 };
 
-struct TPar {
-  std::string Filial, Maquina;
-  long long Pendentes = 0, Falhas = 0;
-  std::optional<long long> MaisAntigoSegundos;  // none: no pending row with DATA_INCLUSAO
-  bool Listado = true;                          // in IGFMAQUINA
-};
-
-struct TFalha {
-  int Id = 0;
-  std::string Filial, Maquina, Tabela, Mensagem;
-  std::optional<TDateTime> Data;
-};
-
-struct TEstadoFila {
-  long long Totais[4] = {0, 0, 0, 0};
-  std::vector<TPar> Pares;
-  std::vector<TFalha> Falhas;  // in ID order
-  std::optional<TDateTime> UltimaIntegracao;
-  std::vector<std::string> IndicesAusentes;  // recommended, without an equivalent
+// What fila shows: the queue's state, and, when it comes from the service's publication, what
+// the service says of itself ("servico").
+struct TFonte {
+  TEstadoFila Estado;
+  std::optional<nlohmann::json> Servico;
 };
 
 bool LeNaoNegativo(const std::string& pTexto, long long& pValor) {
@@ -60,8 +64,10 @@ bool LeNaoNegativo(const std::string& pTexto, long long& pValor) {
 bool LeArgsFila(const std::vector<std::string>& pArgs, TArgsFila& pLidos) {
   for (std::size_t i = 0; i < pArgs.size(); ++i) {
     const bool vTemValor = i + 1 < pArgs.size();
-    if (pArgs[i] == "--json") {
+    if (pArgs[i] == "--json" && !pLidos.Prometheus) {
       pLidos.Json = true;
+    } else if (pArgs[i] == "--prometheus" && !pLidos.Json) {
+      pLidos.Prometheus = true;
     } else if (pArgs[i] == "--dir" && vTemValor && !pArgs[i + 1].empty()) {
       pLidos.Pasta = pArgs[++i];
     } else if (pArgs[i] == "--alerta-minutos" && vTemValor) {
@@ -75,149 +81,20 @@ bool LeArgsFila(const std::vector<std::string>& pArgs, TArgsFila& pLidos) {
   return true;
 }
 
-std::optional<TDateTime> MomentoOuNada(TField& pCampo) {
-  if (pCampo.IsNull()) return std::nullopt;
-  return pCampo.AsDateTime();
-}
-
-void LeTotais(TConnection& pConexao, TEstadoFila& pEstado) {
-  TQuery vQry(pConexao);
-  vQry.SetSQL(
-      "SELECT STATUS, COUNT(*) AS TOTAL FROM FILAINTEGOFFLINE "
-      "WHERE STATUS BETWEEN 0 AND 3 GROUP BY STATUS");
-  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
-    pEstado.Totais[vQry.FieldByName("STATUS").AsInteger()] = vQry.FieldByName("TOTAL").AsInt64();
-  }
-}
-
-// Pairs with pending or failed rows. The age is taken on the database's clock, the one the
-// producers stamp DATA_INCLUSAO with; a row stamped in the future counts as new.
-// The engine takes a pair's rows only for pairs of IGFMAQUINA (codes trimmed).
-void LePares(TConnection& pConexao, TEstadoFila& pEstado) {
-  TQuery vQry(pConexao);
-  vQry.SetSQL(
-      "SELECT F.CODEMPRESA, F.MAQUINA, "
-      "       SUM(CASE WHEN F.STATUS = 0 THEN 1 ELSE 0 END) AS PENDENTES, "
-      "       SUM(CASE WHEN F.STATUS = 3 THEN 1 ELSE 0 END) AS FALHAS, "
-      "       MAXVALUE(0, DATEDIFF(SECOND FROM MIN(CASE WHEN F.STATUS = 0 "
-      "         THEN F.DATA_INCLUSAO END) TO CURRENT_TIMESTAMP)) AS IDADE, "
-      "       (SELECT COUNT(*) FROM IGFMAQUINA I "
-      "         WHERE TRIM(I.MAQUINA) = F.CODEMPRESA AND TRIM(I.MAQUINAECF) = F.MAQUINA) "
-      "         AS LISTADO "
-      "  FROM FILAINTEGOFFLINE F WHERE F.STATUS IN (0, 3) "
-      " GROUP BY F.CODEMPRESA, F.MAQUINA ORDER BY F.CODEMPRESA, F.MAQUINA");
-  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
-    TPar vPar;
-    vPar.Filial = vQry.FieldByName("CODEMPRESA").AsString();
-    vPar.Maquina = vQry.FieldByName("MAQUINA").AsString();
-    vPar.Pendentes = vQry.FieldByName("PENDENTES").AsInt64();
-    vPar.Falhas = vQry.FieldByName("FALHAS").AsInt64();
-    if (!vQry.FieldByName("IDADE").IsNull()) {
-      vPar.MaisAntigoSegundos = vQry.FieldByName("IDADE").AsInt64();
-    }
-    vPar.Listado = vQry.FieldByName("LISTADO").AsInt64() > 0;
-    pEstado.Pares.push_back(std::move(vPar));
-  }
-}
-
-// A failed row keeps the DATA_EXECUCAO it was read with (NULL becomes the zero date), so the
-// time of a failure is the IntegErro row the engine wrote with it in the same transaction, when
-// there is one (exempt messages and deadlocks write none).
-std::optional<TDateTime> LeDataFalha(TConnection& pConexao, const TFalha& pFalha) {
-  try {
-    TQuery vQry(pConexao);
-    vQry.SetSQL(
-        "SELECT MAX(DataErro) AS DATAERRO FROM IntegErro "
-        "WHERE CodEmpresa = :FILIAL AND MaquinaECF = :MAQUINA AND MsgErro = :MENSAGEM");
-    vQry.ParamByName("FILIAL").AsString(pFalha.Filial);
-    vQry.ParamByName("MAQUINA").AsString(pFalha.Maquina);
-    vQry.ParamByName("MENSAGEM").AsString(pFalha.Mensagem);
-    vQry.Open();
-    return MomentoOuNada(vQry.FieldByName("DATAERRO"));
-  } catch (const std::exception&) {
-    return std::nullopt;  // no IntegErro table here, or a message it cannot hold
-  }
-}
-
-void LeFalhas(TConnection& pConexao, TEstadoFila& pEstado) {
-  TQuery vQry(pConexao);
-  vQry.SetSQL(
-      "SELECT ID, CODEMPRESA, MAQUINA, TABELA, MSG_ERRO FROM FILAINTEGOFFLINE "
-      "WHERE STATUS = 3 ORDER BY ID");
-  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
-    pEstado.Falhas.push_back(
-        {vQry.FieldByName("ID").AsInteger(), vQry.FieldByName("CODEMPRESA").AsString(),
-         vQry.FieldByName("MAQUINA").AsString(), vQry.FieldByName("TABELA").AsString(),
-         vQry.FieldByName("MSG_ERRO").AsString(), std::nullopt});
-  }
-  vQry.Close();
-  if (!pEstado.Falhas.empty()) {
-    pEstado.Falhas.back().Data = LeDataFalha(pConexao, pEstado.Falhas.back());
-  }
-}
-
-void LeUltimaIntegracao(TConnection& pConexao, TEstadoFila& pEstado) {
-  TQuery vQry(pConexao);
-  vQry.SetSQL("SELECT MAX(DATA_EXECUCAO) AS ULTIMA FROM FILAINTEGOFFLINE WHERE STATUS IN (1, 2)");
-  vQry.Open();
-  pEstado.UltimaIntegracao = MomentoOuNada(vQry.FieldByName("ULTIMA"));
-}
-
-TEstadoFila LeEstado(TConnection& pConexao) {
-  TEstadoFila vEstado;
-  LeTotais(pConexao, vEstado);
-  LePares(pConexao, vEstado);
-  LeFalhas(pConexao, vEstado);
-  LeUltimaIntegracao(pConexao, vEstado);
-  const std::vector<TIndiceTabela> vIndices = LeIndicesFila(pConexao);
-  for (const TIndiceRecomendado& vIndice : IndicesRecomendados()) {
-    if (IndiceEquivalente(vIndice, vIndices).empty())
-      vEstado.IndicesAusentes.push_back(vIndice.Nome);
-  }
-  return vEstado;
-}
-
-// Local time of the store, as stored (the table keeps no offset).
-std::string Iso8601(TDateTime pMomento) {
-  int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0, z = 0;
-  DecodeDateTime(pMomento, a, m, d, h, n, s, z);
-  char vTexto[32];
-  std::snprintf(vTexto, sizeof vTexto, "%04d-%02d-%02dT%02d:%02d:%02d", a, m, d, h, n, s);
-  return vTexto;
-}
-
-nlohmann::ordered_json MomentoJson(const std::optional<TDateTime>& pMomento) {
-  return pMomento ? nlohmann::ordered_json(Iso8601(*pMomento)) : nlohmann::ordered_json(nullptr);
-}
-
 void MostraJson(const TEstadoFila& pEstado) {
-  nlohmann::ordered_json vSaida;
-  vSaida["pendentes"] = pEstado.Totais[0];
-  vSaida["falhas"] = pEstado.Totais[3];
-  vSaida["ultima_integracao"] = MomentoJson(pEstado.UltimaIntegracao);
-  vSaida["ultima_falha"] = nullptr;
-  if (!pEstado.Falhas.empty()) {
-    const TFalha& vUltima = pEstado.Falhas.back();
-    vSaida["ultima_falha"] = {
-        {"id", vUltima.Id}, {"data", MomentoJson(vUltima.Data)}, {"mensagem", vUltima.Mensagem}};
-  }
-  vSaida["pares"] = nlohmann::ordered_json::array();
-  for (const TPar& vPar : pEstado.Pares) {
-    vSaida["pares"].push_back(
-        {{"filial", vPar.Filial},
-         {"maquina", vPar.Maquina},
-         {"pendentes", vPar.Pendentes},
-         {"falhas", vPar.Falhas},
-         {"pendente_mais_antigo_segundos", vPar.MaisAntigoSegundos
-                                               ? nlohmann::ordered_json(*vPar.MaisAntigoSegundos)
-                                               : nlohmann::ordered_json(nullptr)}});
-  }
-  vSaida["indices_ausentes"] = pEstado.IndicesAusentes;
-  std::cout << vSaida.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace)
+  std::cout << EstadoFilaJson(pEstado).dump(-1, ' ', false,
+                                            nlohmann::ordered_json::error_handler_t::replace)
             << "\n";
 }
 
-void MostraTexto(const TEstadoFila& pEstado) {
+void MostraTexto(const TFonte& pFonte) {
+  const TEstadoFila& pEstado = pFonte.Estado;
+  if (pFonte.Servico) {
+    std::cout << "Estado publicado pelo serviço (PID " << pFonte.Servico->value("pid", 0LL)
+              << ", que mantém o banco local aberto), lido às "
+              << pFonte.Servico->value("estado_lido_em", std::string("?")) << "\n"
+              << "Serviço: " << pFonte.Servico->value("status", std::string()) << "\n";
+  }
   const char* const vNomes[] = {"pendente", "integrado", "sincronizado", "falhou"};
   std::cout << "Status:\n";
   for (int i = 0; i < 4; ++i) {
@@ -232,7 +109,11 @@ void MostraTexto(const TEstadoFila& pEstado) {
     if (!vPar.Listado) std::cout << " (fora de IGFMAQUINA: nunca processado)";
     std::cout << "\n";
   }
-  std::cout << "Falhas:\n";
+  std::cout << "Falhas:";
+  if (pFonte.Servico && static_cast<long long>(pEstado.Falhas.size()) < pEstado.Totais[3]) {
+    std::cout << " (as " << pEstado.Falhas.size() << " mais recentes)";
+  }
+  std::cout << "\n";
   for (const TFalha& vFalha : pEstado.Falhas) {
     std::cout << "  ID " << vFalha.Id << " " << vFalha.Filial << "/" << vFalha.Maquina << " "
               << vFalha.Tabela << ": " << vFalha.Mensagem << "\n";
@@ -253,22 +134,156 @@ bool HaPendenteAntigo(const TEstadoFila& pEstado, long long pMinutos) {
   return false;
 }
 
-int MostraFila(const TArgsFila& pArgs) {
-  TEstadoFila vEstado;
+// A Prometheus label value: backslash, double quote and line feed escaped.
+std::string Rotulo(const std::string& pValor) {
+  std::string vTexto;
+  for (const char c : pValor) {
+    if (c == '\\' || c == '"') vTexto += '\\';
+    if (c == '\n') {
+      vTexto += "\\n";
+    } else {
+      vTexto += c;
+    }
+  }
+  return vTexto;
+}
+
+class TMetricas {
+ public:
+  void Familia(const std::string& pNome, const std::string& pAjuda) {
+    vTexto << "# HELP " << pNome << " " << pAjuda << "\n# TYPE " << pNome << " gauge\n";
+  }
+  template <class T>
+  void Valor(const std::string& pNome, T pValor, const TPar* pPar = nullptr) {
+    vTexto << pNome;
+    if (pPar != nullptr) {
+      vTexto << "{filial=\"" << Rotulo(pPar->Filial) << "\",maquina=\"" << Rotulo(pPar->Maquina)
+             << "\"}";
+    }
+    vTexto << " " << pValor << "\n";
+  }
+  std::string Texto() const { return vTexto.str(); }
+
+ private:
+  std::ostringstream vTexto;
+};
+
+// The text format of node_exporter's textfile collector: the queue's figures, and the service's
+// own when they come from its publication.
+void MostraPrometheus(const TFonte& pFonte) {
+  const TEstadoFila& vEstado = pFonte.Estado;
+  TMetricas m;
+  m.Familia("quenarde_pendentes", "Linhas da fila ainda não executadas (STATUS 0).");
+  m.Valor("quenarde_pendentes", vEstado.Totais[0]);
+  m.Familia("quenarde_pendentes_par", "Linhas pendentes por filial/máquina.");
+  for (const TPar& vPar : vEstado.Pares) m.Valor("quenarde_pendentes_par", vPar.Pendentes, &vPar);
+  m.Familia("quenarde_pendente_mais_antigo_segundos",
+            "Idade da linha pendente mais antiga por filial/máquina (DATA_INCLUSAO).");
+  for (const TPar& vPar : vEstado.Pares) {
+    if (vPar.MaisAntigoSegundos) {
+      m.Valor("quenarde_pendente_mais_antigo_segundos", *vPar.MaisAntigoSegundos, &vPar);
+    }
+  }
+  m.Familia("quenarde_falhas", "Linhas com falha (STATUS 3).");
+  m.Valor("quenarde_falhas", vEstado.Totais[3]);
+  m.Familia("quenarde_falhas_par", "Linhas com falha por filial/máquina.");
+  for (const TPar& vPar : vEstado.Pares) m.Valor("quenarde_falhas_par", vPar.Falhas, &vPar);
+  m.Familia("quenarde_integrados", "Linhas integradas na tabela (STATUS 1 e 2).");
+  m.Valor("quenarde_integrados", vEstado.Totais[1] + vEstado.Totais[2]);
+  m.Familia("quenarde_estado_do_servico",
+            "1 quando estes valores vêm do estado publicado pelo serviço, 0 quando do banco.");
+  m.Valor("quenarde_estado_do_servico", pFonte.Servico ? 1 : 0);
+  if (pFonte.Servico) {
+    const nlohmann::json& vServico = *pFonte.Servico;
+    m.Familia("quenarde_estado_lido_timestamp_seconds",
+              "Quando o serviço leu estes valores do banco (Unix).");
+    m.Valor("quenarde_estado_lido_timestamp_seconds", vServico.value("estado_lido_em_unix", 0LL));
+    m.Familia("quenarde_banco_acessivel", "1 quando o serviço abre o banco de dados.");
+    m.Valor("quenarde_banco_acessivel", vServico.value("banco_acessivel", false) ? 1 : 0);
+    m.Familia("quenarde_falhas_hoje", "Linhas que falharam hoje nas passagens do serviço.");
+    m.Valor("quenarde_falhas_hoje", vServico.value("falhas_hoje", 0LL));
+    const nlohmann::json vPassagem = vServico.value("ultima_passagem", nlohmann::json());
+    if (vPassagem.is_object()) {
+      m.Familia("quenarde_ultima_passagem_timestamp_seconds",
+                "Fim da última passagem do serviço (Unix).");
+      m.Valor("quenarde_ultima_passagem_timestamp_seconds", vPassagem.value("fim_unix", 0LL));
+      m.Familia("quenarde_ultima_passagem_duracao_segundos",
+                "Duração da última passagem do serviço.");
+      m.Valor("quenarde_ultima_passagem_duracao_segundos",
+              vPassagem.value("duracao_segundos", 0.0));
+    }
+  }
+  std::cout << m.Texto();
+}
+
+bool ProcessoVivo(long long pPid) {
+  return pPid > 0 && (::kill(static_cast<pid_t>(pPid), 0) == 0 || errno == EPERM);
+}
+
+// The service's publication for the database pCaminho: a recent one, by a live process, about
+// that database; nothing otherwise. The ages of pending rows are brought up to now.
+std::optional<TFonte> LePublicacao(const std::string& pCaminho) {
+  namespace fs = std::filesystem;
+  const fs::path vArquivo = fs::path(ServiceRuntimeDir()) / ArquivoPublicacao;
+  std::error_code vErro;
+  const auto vEscrito = fs::last_write_time(vArquivo, vErro);
+  if (vErro || fs::file_time_type::clock::now() - vEscrito > IdadeMaximaPublicacao) {
+    return std::nullopt;
+  }
   try {
-    TConnection vConexao;
-    AbreConexao(vConexao);
-    vEstado = LeEstado(vConexao);
+    const nlohmann::json vJson = nlohmann::json::parse(ReadBinaryFile(vArquivo.string()));
+    const nlohmann::json& vServico = vJson.at("servico");
+    if (vServico.at("caminho").get<std::string>() != pCaminho ||
+        !ProcessoVivo(vServico.at("pid").get<long long>())) {
+      return std::nullopt;
+    }
+    TFonte vFonte{EstadoFilaDeJson(vJson), vServico};
+    const long long vAgora = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    const long long vPassados =
+        std::max(0LL, vAgora - vServico.at("estado_lido_em_unix").get<long long>());
+    for (TPar& vPar : vFonte.Estado.Pares) {
+      if (vPar.MaisAntigoSegundos) *vPar.MaisAntigoSegundos += vPassados;
+    }
+    return vFonte;
+  } catch (const std::exception&) {
+    return std::nullopt;  // being written by an older version, or not ours
+  }
+}
+
+// The database itself, except where the service's publication must stand in for it: a local
+// database, which the running service holds (and for --prometheus always, when there is one: it
+// alone knows the passes).
+TFonte LeFonte(const TArgsFila& pArgs) {
+  const std::string vCaminho = TMemIniFile(DiretorioAplicacao() + "caminho.ini")
+                                   .ReadString("DATABASEESTOQUE", "CAMINHO", "");
+  if (!vCaminho.empty() && (pArgs.Prometheus || IsLocalDatabase(vCaminho))) {
+    if (std::optional<TFonte> vPublicada = LePublicacao(vCaminho)) return std::move(*vPublicada);
+  }
+  TConnection vConexao;
+  AbreConexao(vConexao);
+  return {LeEstadoFila(vConexao), std::nullopt};
+}
+
+int MostraFila(const TArgsFila& pArgs) {
+  TFonte vFonte;
+  try {
+    vFonte = LeFonte(pArgs);
   } catch (const std::exception& E) {
     std::cerr << E.what() << "\n";
     return 1;
   }
   if (pArgs.Json) {
-    MostraJson(vEstado);
+    MostraJson(vFonte.Estado);
+  } else if (pArgs.Prometheus) {
+    MostraPrometheus(vFonte);
   } else {
-    MostraTexto(vEstado);
+    MostraTexto(vFonte);
   }
-  if (pArgs.AlertaMinutos && HaPendenteAntigo(vEstado, *pArgs.AlertaMinutos)) return CodigoAlerta;
+  if (pArgs.AlertaMinutos && HaPendenteAntigo(vFonte.Estado, *pArgs.AlertaMinutos)) {
+    return CodigoAlerta;
+  }
   return 0;
 }
 
@@ -281,8 +296,8 @@ int Fila(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-const bool vFilaRegistrado =
-    RegisterCommand({"fila", "fila [--dir PASTA] [--json] [--alerta-minutos N]", &Fila});
+const bool vFilaRegistrado = RegisterCommand(
+    {"fila", "fila [--dir PASTA] [--json|--prometheus] [--alerta-minutos N]", &Fila});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -127,6 +128,15 @@ std::string FindFileIgnoreCase(const std::string& Dir, const std::string& Name) 
   if (vFound.empty()) return {};
   std::sort(vFound.begin(), vFound.end());
   return vPasta + vFound.front();
+}
+
+std::string ServiceRuntimeDir() {
+  const char* vFolders = std::getenv("RUNTIME_DIRECTORY");
+  if (vFolders != nullptr && *vFolders != '\0') {
+    const std::string vList = vFolders;
+    return vList.substr(0, vList.find(':'));
+  }
+  return "/run/quenarde";
 }
 
 }  // namespace quenarde

@@ -13,6 +13,10 @@ std::string ExeDir();
 // folder. For tools acting on another installation folder, and for tests.
 void OverrideExeDir(const std::string& Dir);
 
+// The service's runtime folder: the first folder of RUNTIME_DIRECTORY (set by systemd for the
+// service), else /run/quenarde, where the installed service has it.
+std::string ServiceRuntimeDir();
+
 // File-name helpers; '/' is the only path delimiter.
 std::string IncludeTrailingPathDelimiter(const std::string& Path);
 std::string ExcludeTrailingPathDelimiter(const std::string& Path);

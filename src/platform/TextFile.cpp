@@ -158,11 +158,15 @@ void AppendBinaryFile(const std::string& Path, const std::string& Bytes) {
   WriteAll(Path, Bytes, "abe");
 }
 
-void ReplaceFileAtomically(const std::string& Path, std::string_view Bytes, bool Executable) {
+namespace {
+
+// pExact: the mode is set as given whatever the umask (a file that holds what others must not
+// read), otherwise the umask narrows it.
+void Replace(const std::string& Path, std::string_view Bytes, mode_t pMode, bool pExact) {
   std::string vTemporary;
-  const int vFd = CreateTemporary(Path, Executable ? 0777 : 0666, vTemporary);
+  const int vFd = CreateTemporary(Path, pMode, vTemporary);
   if (vFd < 0) throw CreateError(Path);
-  bool vOk = WriteFd(vFd, Bytes) && ::fsync(vFd) == 0;
+  bool vOk = (!pExact || ::fchmod(vFd, pMode) == 0) && WriteFd(vFd, Bytes) && ::fsync(vFd) == 0;
   vOk = ::close(vFd) == 0 && vOk;
   if (vOk) vOk = ::rename(vTemporary.c_str(), Path.c_str()) == 0;
   if (!vOk) {
@@ -170,6 +174,16 @@ void ReplaceFileAtomically(const std::string& Path, std::string_view Bytes, bool
     ::unlink(vTemporary.c_str());
     throw vError;
   }
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const std::string& Path, std::string_view Bytes, bool Executable) {
+  Replace(Path, Bytes, Executable ? 0777 : 0666, false);
+}
+
+void ReplaceFileAtomically(const std::string& Path, std::string_view Bytes, unsigned Mode) {
+  Replace(Path, Bytes, static_cast<mode_t>(Mode), true);
 }
 
 std::unique_ptr<TFileWriter> TFileWriter::Create(const std::string& Path) {

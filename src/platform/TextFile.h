@@ -28,6 +28,8 @@ void AppendBinaryFile(const std::string& Path, const std::string& Bytes);
 // (both subject to the umask). EFCreateError on failure, with the temporary
 // file removed.
 void ReplaceFileAtomically(const std::string& Path, std::string_view Bytes, bool Executable);
+// The same with exactly Mode (e.g. 0640), whatever the umask.
+void ReplaceFileAtomically(const std::string& Path, std::string_view Bytes, unsigned Mode);
 
 // A file created (or truncated) for writing, close-on-exec so that no
 // command started meanwhile inherits it, unbuffered: each Write reaches the

@@ -156,8 +156,9 @@ TEST_F(CmdFilaTest, BancoQueNaoAbreSaiComUm) {
 
 TEST_F(CmdFilaTest, ArgumentosRuinsSaemComDois) {
   const std::vector<std::vector<std::string>> vCasos = {
-      {"--alerta-minutos"},     {"--alerta-minutos", "-1"}, {"--alerta-minutos", "5m"},
-      {"--alerta-minutos", ""}, {"--json", "extra"},        {"--dir"},
+      {"--alerta-minutos"},       {"--alerta-minutos", "-1"}, {"--alerta-minutos", "5m"},
+      {"--alerta-minutos", ""},   {"--json", "extra"},        {"--dir"},
+      {"--json", "--prometheus"},
   };
   for (const auto& vArgs : vCasos) {
     SCOPED_TRACE(testing::PrintToString(vArgs));
@@ -165,7 +166,9 @@ TEST_F(CmdFilaTest, ArgumentosRuinsSaemComDois) {
     vLinha.insert(vLinha.end(), vArgs.begin(), vArgs.end());
     const TResultado r = ExecutaAdmin(vLinha, vPasta.Caminho());
     EXPECT_EQ(r.Codigo, 2);
-    EXPECT_EQ(r.Erro, "uso: quenarde-admin fila [--dir PASTA] [--json] [--alerta-minutos N]\n");
+    EXPECT_EQ(
+        r.Erro,
+        "uso: quenarde-admin fila [--dir PASTA] [--json|--prometheus] [--alerta-minutos N]\n");
   }
 }
 

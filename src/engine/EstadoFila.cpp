@@ -1,0 +1,220 @@
+#include <quenarde/engine/EstadoFila.h>
+
+#include <cstdio>
+
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/IndicesFila.h>
+
+namespace quenarde {
+
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+std::optional<TDateTime> MomentoOuNada(TField& pCampo) {
+  if (pCampo.IsNull()) return std::nullopt;
+  return pCampo.AsDateTime();
+}
+
+void LeTotais(TConnection& pConexao, TEstadoFila& pEstado) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(
+      "SELECT STATUS, COUNT(*) AS TOTAL FROM FILAINTEGOFFLINE "
+      "WHERE STATUS BETWEEN 0 AND 3 GROUP BY STATUS");
+  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
+    pEstado.Totais[vQry.FieldByName("STATUS").AsInteger()] = vQry.FieldByName("TOTAL").AsInt64();
+  }
+}
+
+// Pairs with pending or failed rows. The age is taken on the database's clock, the one the
+// producers stamp DATA_INCLUSAO with; a row stamped in the future counts as new.
+// The engine takes a pair's rows only for pairs of IGFMAQUINA (codes trimmed).
+void LePares(TConnection& pConexao, TEstadoFila& pEstado) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(
+      "SELECT F.CODEMPRESA, F.MAQUINA, "
+      "       SUM(CASE WHEN F.STATUS = 0 THEN 1 ELSE 0 END) AS PENDENTES, "
+      "       SUM(CASE WHEN F.STATUS = 3 THEN 1 ELSE 0 END) AS FALHAS, "
+      "       MAXVALUE(0, DATEDIFF(SECOND FROM MIN(CASE WHEN F.STATUS = 0 "
+      "         THEN F.DATA_INCLUSAO END) TO CURRENT_TIMESTAMP)) AS IDADE, "
+      "       (SELECT COUNT(*) FROM IGFMAQUINA I "
+      "         WHERE TRIM(I.MAQUINA) = F.CODEMPRESA AND TRIM(I.MAQUINAECF) = F.MAQUINA) "
+      "         AS LISTADO "
+      "  FROM FILAINTEGOFFLINE F WHERE F.STATUS IN (0, 3) "
+      " GROUP BY F.CODEMPRESA, F.MAQUINA ORDER BY F.CODEMPRESA, F.MAQUINA");
+  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
+    TEstadoFila::TPar vPar;
+    vPar.Filial = vQry.FieldByName("CODEMPRESA").AsString();
+    vPar.Maquina = vQry.FieldByName("MAQUINA").AsString();
+    vPar.Pendentes = vQry.FieldByName("PENDENTES").AsInt64();
+    vPar.Falhas = vQry.FieldByName("FALHAS").AsInt64();
+    if (!vQry.FieldByName("IDADE").IsNull()) {
+      vPar.MaisAntigoSegundos = vQry.FieldByName("IDADE").AsInt64();
+    }
+    vPar.Listado = vQry.FieldByName("LISTADO").AsInt64() > 0;
+    pEstado.Pares.push_back(std::move(vPar));
+  }
+}
+
+// A failed row keeps the DATA_EXECUCAO it was read with (NULL becomes the zero date), so the
+// time of a failure is the IntegErro row the engine wrote with it in the same transaction, when
+// there is one (exempt messages and deadlocks write none).
+std::optional<TDateTime> LeDataFalha(TConnection& pConexao, const TEstadoFila::TFalha& pFalha) {
+  try {
+    TQuery vQry(pConexao);
+    vQry.SetSQL(
+        "SELECT MAX(DataErro) AS DATAERRO FROM IntegErro "
+        "WHERE CodEmpresa = :FILIAL AND MaquinaECF = :MAQUINA AND MsgErro = :MENSAGEM");
+    vQry.ParamByName("FILIAL").AsString(pFalha.Filial);
+    vQry.ParamByName("MAQUINA").AsString(pFalha.Maquina);
+    vQry.ParamByName("MENSAGEM").AsString(pFalha.Mensagem);
+    vQry.Open();
+    return MomentoOuNada(vQry.FieldByName("DATAERRO"));
+  } catch (const std::exception&) {
+    return std::nullopt;  // no IntegErro table here, or a message it cannot hold
+  }
+}
+
+void LeFalhas(TConnection& pConexao, TEstadoFila& pEstado) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(
+      "SELECT ID, CODEMPRESA, MAQUINA, TABELA, MSG_ERRO FROM FILAINTEGOFFLINE "
+      "WHERE STATUS = 3 ORDER BY ID");
+  for (vQry.Open(); !vQry.Eof(); vQry.Next()) {
+    pEstado.Falhas.push_back(
+        {vQry.FieldByName("ID").AsInteger(), vQry.FieldByName("CODEMPRESA").AsString(),
+         vQry.FieldByName("MAQUINA").AsString(), vQry.FieldByName("TABELA").AsString(),
+         vQry.FieldByName("MSG_ERRO").AsString(), std::nullopt});
+  }
+  vQry.Close();
+  if (!pEstado.Falhas.empty()) {
+    pEstado.Falhas.back().Data = LeDataFalha(pConexao, pEstado.Falhas.back());
+  }
+}
+
+void LeUltimaIntegracao(TConnection& pConexao, TEstadoFila& pEstado) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL("SELECT MAX(DATA_EXECUCAO) AS ULTIMA FROM FILAINTEGOFFLINE WHERE STATUS IN (1, 2)");
+  vQry.Open();
+  pEstado.UltimaIntegracao = MomentoOuNada(vQry.FieldByName("ULTIMA"));
+}
+
+TJson MomentoJson(const std::optional<TDateTime>& pMomento) {
+  return pMomento ? TJson(Iso8601(*pMomento)) : TJson(nullptr);
+}
+
+std::optional<TDateTime> MomentoDeJson(const nlohmann::json& pValor) {
+  if (pValor.is_null()) return std::nullopt;
+  int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0;
+  if (std::sscanf(pValor.get<std::string>().c_str(), "%d-%d-%dT%d:%d:%d", &a, &m, &d, &h, &n, &s) !=
+      6) {
+    return std::nullopt;
+  }
+  TDateTime vMomento;
+  if (!TryEncodeDateTime(a, m, d, h, n, s, 0, vMomento)) return std::nullopt;
+  return vMomento;
+}
+
+TJson FalhaJson(const TEstadoFila::TFalha& pFalha) {
+  return {
+      {"id", pFalha.Id},         {"filial", pFalha.Filial},          {"maquina", pFalha.Maquina},
+      {"tabela", pFalha.Tabela}, {"data", MomentoJson(pFalha.Data)}, {"mensagem", pFalha.Mensagem}};
+}
+
+TEstadoFila::TFalha FalhaDeJson(const nlohmann::json& pJson) {
+  TEstadoFila::TFalha vFalha;
+  vFalha.Id = pJson.at("id").get<int>();
+  vFalha.Filial = pJson.value("filial", "");
+  vFalha.Maquina = pJson.value("maquina", "");
+  vFalha.Tabela = pJson.value("tabela", "");
+  vFalha.Data = MomentoDeJson(pJson.at("data"));
+  vFalha.Mensagem = pJson.at("mensagem").get<std::string>();
+  return vFalha;
+}
+
+}  // namespace
+
+TEstadoFila LeEstadoFila(TConnection& pConexao) {
+  TEstadoFila vEstado;
+  LeTotais(pConexao, vEstado);
+  LePares(pConexao, vEstado);
+  LeFalhas(pConexao, vEstado);
+  LeUltimaIntegracao(pConexao, vEstado);
+  const std::vector<TIndiceTabela> vIndices = LeIndicesFila(pConexao);
+  for (const TIndiceRecomendado& vIndice : IndicesRecomendados()) {
+    if (IndiceEquivalente(vIndice, vIndices).empty())
+      vEstado.IndicesAusentes.push_back(vIndice.Nome);
+  }
+  return vEstado;
+}
+
+std::string Iso8601(TDateTime pMomento) {
+  int a = 0, m = 0, d = 0, h = 0, n = 0, s = 0, z = 0;
+  DecodeDateTime(pMomento, a, m, d, h, n, s, z);
+  char vTexto[32];
+  std::snprintf(vTexto, sizeof vTexto, "%04d-%02d-%02dT%02d:%02d:%02d", a, m, d, h, n, s);
+  return vTexto;
+}
+
+nlohmann::ordered_json EstadoFilaJson(const TEstadoFila& pEstado, bool pPublicacao) {
+  TJson vSaida;
+  vSaida["pendentes"] = pEstado.Totais[0];
+  vSaida["falhas"] = pEstado.Totais[3];
+  vSaida["ultima_integracao"] = MomentoJson(pEstado.UltimaIntegracao);
+  vSaida["ultima_falha"] = nullptr;
+  if (!pEstado.Falhas.empty()) {
+    const TEstadoFila::TFalha& vUltima = pEstado.Falhas.back();
+    vSaida["ultima_falha"] = {
+        {"id", vUltima.Id}, {"data", MomentoJson(vUltima.Data)}, {"mensagem", vUltima.Mensagem}};
+  }
+  vSaida["pares"] = TJson::array();
+  for (const TEstadoFila::TPar& vPar : pEstado.Pares) {
+    TJson vItem = {{"filial", vPar.Filial},
+                   {"maquina", vPar.Maquina},
+                   {"pendentes", vPar.Pendentes},
+                   {"falhas", vPar.Falhas},
+                   {"pendente_mais_antigo_segundos",
+                    vPar.MaisAntigoSegundos ? TJson(*vPar.MaisAntigoSegundos) : TJson(nullptr)}};
+    if (pPublicacao) vItem["listado"] = vPar.Listado;
+    vSaida["pares"].push_back(std::move(vItem));
+  }
+  vSaida["indices_ausentes"] = pEstado.IndicesAusentes;
+  if (pPublicacao) {
+    vSaida["por_status"] = {pEstado.Totais[0], pEstado.Totais[1], pEstado.Totais[2],
+                            pEstado.Totais[3]};
+    vSaida["falhas_recentes"] = TJson::array();
+    const std::size_t vInicio =
+        pEstado.Falhas.size() > FalhasGuardadas ? pEstado.Falhas.size() - FalhasGuardadas : 0;
+    for (std::size_t i = vInicio; i < pEstado.Falhas.size(); ++i) {
+      vSaida["falhas_recentes"].push_back(FalhaJson(pEstado.Falhas[i]));
+    }
+  }
+  return vSaida;
+}
+
+TEstadoFila EstadoFilaDeJson(const nlohmann::json& pJson) {
+  TEstadoFila vEstado;
+  const auto& vPorStatus = pJson.at("por_status");
+  for (std::size_t i = 0; i < 4; ++i) vEstado.Totais[i] = vPorStatus.at(i).get<long long>();
+  vEstado.UltimaIntegracao = MomentoDeJson(pJson.at("ultima_integracao"));
+  for (const auto& vPar : pJson.at("pares")) {
+    TEstadoFila::TPar vLido;
+    vLido.Filial = vPar.at("filial").get<std::string>();
+    vLido.Maquina = vPar.at("maquina").get<std::string>();
+    vLido.Pendentes = vPar.at("pendentes").get<long long>();
+    vLido.Falhas = vPar.at("falhas").get<long long>();
+    if (!vPar.at("pendente_mais_antigo_segundos").is_null()) {
+      vLido.MaisAntigoSegundos = vPar.at("pendente_mais_antigo_segundos").get<long long>();
+    }
+    vLido.Listado = vPar.value("listado", true);
+    vEstado.Pares.push_back(std::move(vLido));
+  }
+  for (const auto& vFalha : pJson.at("falhas_recentes")) {
+    vEstado.Falhas.push_back(FalhaDeJson(vFalha));
+  }
+  vEstado.IndicesAusentes = pJson.at("indices_ausentes").get<std::vector<std::string>>();
+  return vEstado;
+}
+
+}  // namespace quenarde

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include <quenarde/platform/DateTime.h>
+
+namespace quenarde {
+
+class TConnection;
+
+// The queue's state as the operator and monitoring see it (quenarde-admin fila), read from the
+// database in one go, or from what the service published (EstadoFilaDeJson).
+struct TEstadoFila {
+  struct TPar {
+    std::string Filial, Maquina;
+    long long Pendentes = 0, Falhas = 0;
+    std::optional<long long> MaisAntigoSegundos;  // none: no pending row with DATA_INCLUSAO
+    bool Listado = true;                          // in IGFMAQUINA
+  };
+  struct TFalha {
+    int Id = 0;
+    std::string Filial, Maquina, Tabela, Mensagem;
+    std::optional<TDateTime> Data;  // of its IntegErro row; the last failure's only
+  };
+
+  long long Totais[4] = {0, 0, 0, 0};  // rows by STATUS 0..3
+  std::vector<TPar> Pares;             // pairs with pending or failed rows
+  std::vector<TFalha> Falhas;          // failed rows in ID order (the last FalhasGuardadas
+                                       // only, when read back from a publication)
+  std::optional<TDateTime> UltimaIntegracao;
+  std::vector<std::string> IndicesAusentes;  // recommended, without an equivalent
+};
+
+// Failed rows a publication keeps (the most recent ones).
+inline constexpr std::size_t FalhasGuardadas = 20;
+
+// Raises what the database raises.
+TEstadoFila LeEstadoFila(TConnection& pConexao);
+
+// The JSON of `quenarde-admin fila --json`: pendentes, falhas, ultima_integracao, ultima_falha,
+// pares, indices_ausentes. pPublicacao adds what the service's publication keeps for the other
+// views of `fila`: "listado" in each pair, por_status (rows by STATUS 0..3) and falhas_recentes
+// (the last FalhasGuardadas failed rows).
+nlohmann::ordered_json EstadoFilaJson(const TEstadoFila& pEstado, bool pPublicacao = false);
+// Back from EstadoFilaJson(..., true); raises nlohmann::json::exception when a key is missing or
+// of another type.
+TEstadoFila EstadoFilaDeJson(const nlohmann::json& pJson);
+
+// Local time of the store as stored ("yyyy-mm-ddThh:nn:ss"; the table keeps no offset).
+std::string Iso8601(TDateTime pMomento);
+
+}  // namespace quenarde
