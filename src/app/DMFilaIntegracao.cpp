@@ -20,6 +20,18 @@ namespace quenarde {
 
 namespace {
 
+// Counts what runs on the driving thread, for EmAtividade.
+class TEmAtividade {
+ public:
+  explicit TEmAtividade(std::atomic<int>& pContador) : vContador(pContador) { ++vContador; }
+  ~TEmAtividade() { --vContador; }
+  TEmAtividade(const TEmAtividade&) = delete;
+  TEmAtividade& operator=(const TEmAtividade&) = delete;
+
+ private:
+  std::atomic<int>& vContador;
+};
+
 // Default delivery: end notifications wait here until the next tick on the
 // driving thread.
 struct TEntregasPendentes {
@@ -77,6 +89,10 @@ void TDMFilaIntegracao::DefineEntrega(TEntrega pEntrega) {
 
 void TDMFilaIntegracao::DefineFabrica(TFabrica pFabrica) { vFabrica = std::move(pFabrica); }
 
+void TDMFilaIntegracao::DefineObservadores(TObservadores pObservadores) {
+  vObservadores = std::move(pObservadores);
+}
+
 int TDMFilaIntegracao::RetornaQtdPendente() {
   TConnection vConexao;
   AbreConexao(vConexao);
@@ -101,6 +117,7 @@ bool TDMFilaIntegracao::VerificaRegistroFila(TConnection& pConexao,
 }
 
 void TDMFilaIntegracao::tmrFilaTimer() {
+  const TEmAtividade vAtividade(vAtivo);
   for (TTarefa& vTarefa : EntregasPendentes().Retira()) vTarefa();
   VerificaFila();
 }
@@ -111,6 +128,7 @@ void TDMFilaIntegracao::VerificaFila() {
     LogArquivo().Info(this, "Thread em execução. Aguardando.");
     return;
   }
+  bool vContou = false;
   try {
     int vQuantidade = 0;
     {
@@ -118,6 +136,11 @@ void TDMFilaIntegracao::VerificaFila() {
       AbreConexao(vConexao);
       VerificaIndices(vConexao);
       vQuantidade = ContaPendencias(vConexao);
+      vContou = true;
+      if (vObservadores.Contou) vObservadores.Contou({vQuantidade, {}});
+      if (vObservadores.AntesDaPassagem && !vObservadores.AntesDaPassagem(vConexao, vConexaoFila)) {
+        return;
+      }
     }
     if (vQuantidade <= 0) return;
     LogArquivo().Info(this, IntToStr(vQuantidade) + " Pendências encontradas.");
@@ -126,10 +149,28 @@ void TDMFilaIntegracao::VerificaFila() {
         [this](TThreadFila* pThread) { vEntrega([this, pThread] { ThreadTerminada(pThread); }); });
     // Kept only once it runs: a worker that could not be created or started
     // must not make every later tick wait for it.
-    vNova->Start();
+    vInicioPassagem = std::chrono::steady_clock::now();
+    vPassagemEmCurso.store(true);
+    try {
+      vNova->Start();
+    } catch (...) {
+      vPassagemEmCurso.store(false);
+      throw;
+    }
     vThread = std::move(vNova);
   } catch (const std::exception& E) {
     LogArquivo().Erro(this, std::string("Falha ao processar pendências: ") + E.what());
+    // A database that cannot be reached now may be gone, or another file by now: the attachment
+    // kept for the passes is not to be trusted either.
+    if (!vContou) vConexaoFila.Descarta();
+    if (!vContou && vObservadores.Contou) vObservadores.Contou({-1, E.what()});
+    if (vContou && vObservadores.Passou) {
+      // The worker could not start: a pass that ended before its first step.
+      TResultadoPassagem vNaoIniciou;
+      vNaoIniciou.FalhaCritica = true;
+      vNaoIniciou.MensagemFalha = E.what();
+      vObservadores.Passou(vNaoIniciou, std::chrono::steady_clock::duration::zero());
+    }
   }
 }
 
@@ -154,8 +195,13 @@ std::unique_ptr<TThreadFila> TDMFilaIntegracao::CriaThread() {
 
 void TDMFilaIntegracao::ThreadTerminada(TThreadFila* pThread) {
   if (vThread.get() != pThread) return;
+  const TEmAtividade vAtividade(vAtivo);
   const bool vLoteCheio = vThread->Resultado().LoteCheio;
+  if (vObservadores.Passou) {
+    vObservadores.Passou(vThread->Resultado(), std::chrono::steady_clock::now() - vInicioPassagem);
+  }
   vThread.reset();
+  vPassagemEmCurso.store(false);
   // A backlog is drained pass after pass, not one batch per tick.
   if (vLoteCheio && vPassagensSeguidas) VerificaFila();
 }

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/ThreadFila.h>
 
 namespace quenarde {
 
 class TConnection;
 class TFilaintegoffline;
-class TThreadFila;
 
 // The queue scheduler. Plain C++: a driver (the window's Qt timer, or the headless loop) calls
 // tmrFilaTimer() every IntervaloMs on one thread — the driving thread — and gives, through
@@ -25,6 +28,23 @@ class TDMFilaIntegracao {
   using TEntrega = std::function<void(TTarefa)>;
   using TFabrica = std::function<std::unique_ptr<TThreadFila>()>;
 
+  // What a tick that looked at the queue found: the pending rows, or -1 and why they could not be
+  // counted ("Falha ao processar pendências: " was logged).
+  struct TContagem {
+    int Pendentes = -1;
+    std::string Falha;
+  };
+  // Hooks for a driver that watches the scheduler (the service); each runs on the driving thread.
+  struct TObservadores {
+    // After each tick's count (not on ticks that find a pass running).
+    std::function<void(const TContagem&)> Contou;
+    // After the count, when no pass runs: the count's attachment and the one the passes keep;
+    // false keeps this tick from starting a pass.
+    std::function<bool(TConnection& pContagem, TConexaoFila& pMantida)> AntesDaPassagem;
+    // After each pass, with its result and how long it ran (also for a worker that could not
+    // start: FalhaCritica with the reason).
+    std::function<void(const TResultadoPassagem&, std::chrono::steady_clock::duration)> Passou;
+  };
   static TDMFilaIntegracao& getFilaIntegracao();
 
   TDMFilaIntegracao();
@@ -39,6 +59,7 @@ class TDMFilaIntegracao {
   void DefineParametros(bool pPassagensSeguidas, int pLimitePorPar);
   // How a tick creates its worker (default: a new TThreadFila); an empty function restores it.
   void DefineFabrica(TFabrica pFabrica);
+  void DefineObservadores(TObservadores pObservadores);
 
   int RetornaQtdPendente();
   bool IncluiRegistroFila(TConnection& pConexao, TFilaintegoffline& pRegistro);
@@ -46,6 +67,9 @@ class TDMFilaIntegracao {
 
   void tmrFilaTimer();
   bool ThreadEmExecucao() const { return vThread != nullptr; }
+  // Thread-safe: a tick is under way on the driving thread, or a pass runs. For an orderly stop
+  // from another thread, which must not end the database engine under them.
+  bool EmAtividade() const { return vAtivo.load() > 0 || vPassagemEmCurso.load(); }
   // Returns once the script files of every row committed so far are deleted (those handed to the
   // background deletion of the kept attachment); what a running pass has not committed yet is not
   // waited for. For an orderly stop.
@@ -61,6 +85,10 @@ class TDMFilaIntegracao {
   std::unique_ptr<TThreadFila> CriaThread();
 
   std::unique_ptr<TThreadFila> vThread;
+  std::chrono::steady_clock::time_point vInicioPassagem{};
+  std::atomic<int> vAtivo{0};  // ticks and end notifications under way
+  std::atomic<bool> vPassagemEmCurso{false};
+  TObservadores vObservadores;
   TEntrega vEntrega;
   TFabrica vFabrica;
   bool vPassagensSeguidas;

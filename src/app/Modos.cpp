@@ -9,8 +9,8 @@
 
 #include <quenarde/app/AplicacaoQuenarde.h>
 #include <quenarde/app/DMFilaIntegracao.h>
-#include <quenarde/app/LacoSemJanela.h>
 #include <quenarde/app/QtMessagePresenter.h>
+#include <quenarde/app/Servico.h>
 #include <quenarde/app/X11WindowSystem.h>
 #include <quenarde/app/frmQuenarde.h>
 #include <quenarde/db/Connection.h>
@@ -32,17 +32,7 @@ void ExecutaComJanela(int& argc, char** argv) {
   EncerraProcesso(TAplicacaoQuenarde::exec());
 }
 
-void ExecutaSemJanela() {
-  TLacoSemJanela vLaco;
-  TDMFilaIntegracao& vAgendador = TDMFilaIntegracao::getFilaIntegracao();
-  vAgendador.DefineEntrega(
-      [&vLaco](TDMFilaIntegracao::TTarefa pTarefa) { vLaco.Posta(std::move(pTarefa)); });
-  vLaco.Executa(
-      std::chrono::milliseconds(TDMFilaIntegracao::IntervaloMs),
-      [&vAgendador] { vAgendador.tmrFilaTimer(); },
-      [&vAgendador](const std::exception& E) { LogArquivo().Erro(&vAgendador, E.what()); });
-  EncerraProcesso(0);
-}
+void ExecutaSemJanela() { ExecutaServico(); }
 
 void EncerraProcesso(int pCodigo) {
   // The scripts of committed rows go before the process does: nothing of an integrated row stays
@@ -55,7 +45,7 @@ void EncerraProcesso(int pCodigo) {
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
-  if (!TDMFilaIntegracao::getFilaIntegracao().ThreadEmExecucao()) ShutdownFirebird();
+  if (!TDMFilaIntegracao::getFilaIntegracao().EmAtividade()) ShutdownFirebird();
   _exit(pCodigo);
 }
 

@@ -9,8 +9,9 @@ namespace quenarde {
 // The window and the Qt event loop, until the window is closed or TrataExcecao ends the program.
 [[noreturn]] void ExecutaComJanela(int& argc, char** argv);
 
-// The scheduler without a window, ticked every 5 s on the calling (main) thread, until SIGINT or
-// SIGTERM (exit code 0). Must be called before any other thread of the program exists.
+// The scheduler without a window, as a service (ExecutaServico), until SIGINT or SIGTERM (exit
+// code 0; CodigoConfiguracaoInvalida at once when the settings can never work). Must be called
+// before any other thread of the program exists.
 [[noreturn]] void ExecutaSemJanela();
 
 // Ends the process with pCodigo: waits until the script files of the rows committed so far are

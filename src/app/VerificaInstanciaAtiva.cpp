@@ -14,6 +14,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <quenarde/platform/Paths.h>
+
 namespace quenarde {
 
 namespace {
@@ -100,18 +102,16 @@ int ContaProcessosComNome(const std::string& pNome, const std::string& pProcDir,
   return vContador;
 }
 
-std::string PastaDeExecucao() {
-  const char* vPastas = std::getenv("RUNTIME_DIRECTORY");
-  if (vPastas != nullptr && *vPastas != '\0') {
-    const std::string vLista = vPastas;
-    return vLista.substr(0, vLista.find(':'));
-  }
-  return "/run/quenarde";
-}
+std::string PastaDeExecucao() { return ServiceRuntimeDir(); }
+
+namespace {
+// The lock taken, kept open until the process ends, which releases it.
+int vTravaMantida = -1;
+}  // namespace
+
+bool TravaDeExecucaoNossa() { return vTravaMantida >= 0; }
 
 TTravaExecucao TravaPastaDeExecucao(const std::string& pPasta, const std::string& pNome) {
-  // Kept open until the process ends, which releases the lock.
-  static int vTravaMantida = -1;
   struct stat vPasta {};
   if (::lstat(pPasta.c_str(), &vPasta) != 0 || !S_ISDIR(vPasta.st_mode) ||
       (vPasta.st_mode & (S_IWGRP | S_IWOTH)) != 0) {

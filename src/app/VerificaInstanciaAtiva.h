@@ -23,6 +23,10 @@ std::string PastaDeExecucao();
 
 enum class TTravaExecucao { Nossa, DeOutro, Indisponivel };
 
+// True once this process holds the lock file of the runtime folder (TravaPastaDeExecucao answered
+// Nossa): the folder is then this program's own.
+bool TravaDeExecucaoNossa();
+
 // Takes the lock file of pNome in pPasta without waiting. Indisponivel when the folder is
 // missing, no real folder, writable by its group or by others, or the file cannot be opened (it
 // is created, 0600, only by the folder's owner). A lock taken is kept until the process ends.

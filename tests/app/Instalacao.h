@@ -24,6 +24,7 @@
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
 #include <quenarde/infra/Util.Criptografia.h>
+#include <quenarde/platform/TextFile.h>
 
 namespace quenarde::test {
 
@@ -50,14 +51,20 @@ inline bool Aguarda(const std::function<bool()>& pCondicao, std::chrono::millise
   return true;
 }
 
-// caminho.ini for pBanco in pPasta (user and password enciphered, as an installation has them).
-inline void EscreveCaminhoIni(const std::string& pPasta, const TTempDatabase& pBanco) {
-  const TConnectionParams vParametros = pBanco.Params();
+// caminho.ini for the database of pParametros in pPasta (user and password enciphered, as an
+// installation has them), with pQuenarde as the lines of its [QUENARDE] section.
+inline void EscreveCaminhoIni(const std::string& pPasta, const TConnectionParams& pParametros,
+                              const std::string& pQuenarde = "") {
   const TCriptografia& vCifra = TCriptografia::get();
   GravaArquivo(pPasta + "/caminho.ini",
-               "[DATABASEESTOQUE]\r\nCAMINHO=" + vParametros.Database +
-                   "\r\nUSUARIO=" + vCifra.encriptaString(vParametros.UserName, 20) +
-                   "\r\nSENHA=" + vCifra.encriptaString(vParametros.Password, 20) + "\r\n");
+               "[DATABASEESTOQUE]\r\nCAMINHO=" + pParametros.Database +
+                   "\r\nUSUARIO=" + vCifra.encriptaString(pParametros.UserName, 20) +
+                   "\r\nSENHA=" + vCifra.encriptaString(pParametros.Password, 20) + "\r\n" +
+                   (pQuenarde.empty() ? "" : "[QUENARDE]\r\n" + pQuenarde));
+}
+inline void EscreveCaminhoIni(const std::string& pPasta, const TTempDatabase& pBanco,
+                              const std::string& pQuenarde = "") {
+  EscreveCaminhoIni(pPasta, pBanco.Params(), pQuenarde);
 }
 
 // A folder holding a copy of the built program under pNome, with FILA/. Each test gives its copy
@@ -71,7 +78,19 @@ class TInstalacaoPrograma {
   const std::string& Pasta() const { return vDir.Path(); }
   std::string Executavel() const { return vDir.File(vNome); }
   std::string Arquivo(const std::string& pNome) const { return vDir.File(pNome); }
-  void ApontaPara(const TTempDatabase& pBanco) const { EscreveCaminhoIni(Pasta(), pBanco); }
+  void ApontaPara(const TTempDatabase& pBanco, const std::string& pQuenarde = "") const {
+    EscreveCaminhoIni(Pasta(), pBanco, pQuenarde);
+  }
+  // caminho.ini naming a local database that does not exist: the headless program runs and
+  // retries (a missing caminho.ini would end it at once).
+  void ApontaParaBancoAusente() const {
+    TConnectionParams vParametros;
+    vParametros.Database = Arquivo("ausente.fdb");
+    vParametros.UserName = "SYSDBA";
+    EscreveCaminhoIni(Pasta(), vParametros);
+    // Holds no secret: readable by the account a test runs the program as.
+    std::filesystem::permissions(Arquivo("caminho.ini"), std::filesystem::perms(0644));
+  }
 
   // Every log file of the folder, concatenated (empty when none exists).
   std::string Log() const {
@@ -82,6 +101,8 @@ class TInstalacaoPrograma {
     }
     return vTexto;
   }
+  // The same as UTF-8 (the log files are in the ANSI code page).
+  std::string LogTexto() const { return DecodeText(Log()); }
   bool TemLog() const {
     std::error_code vErro;
     return std::filesystem::exists(vDir.File("log"), vErro) &&

@@ -73,6 +73,7 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
   std::string vOutraCaixa = vNome;
   vOutraCaixa.replace(0, 10, "QND_Guarda");
   TInstalacaoPrograma vPrimeira(vNome);
+  vPrimeira.ApontaParaBancoAusente();
   TProcesso vRodando(vPrimeira.Executavel(), {"--sem-janela"}, test::SemDisplay(),
                      vPrimeira.Arquivo("out"), vPrimeira.Arquivo("err"));
   ASSERT_TRUE(test::Aguarda([&] { return AguardandoSinais(vRodando.Pid()); }, 10s));
@@ -100,6 +101,7 @@ TEST(Programa, SegundaInstanciaSaiNaHoraSemLogEASigtermEncerraAPrimeira) {
 
   // Another file name is another program for the guard.
   TInstalacaoPrograma vOutroNome(vNome + "x");
+  vOutroNome.ApontaParaBancoAusente();
   TProcesso vOutro(vOutroNome.Executavel(), {"--sem-janela"}, test::SemDisplay(),
                    vOutroNome.Arquivo("out"), vOutroNome.Arquivo("err"));
   EXPECT_TRUE(test::Aguarda([&] { return AguardandoSinais(vOutro.Pid()); }, 10s));
@@ -161,6 +163,7 @@ TEST(Programa, TravaNaPastaDeExecucaoValeEntreContas) {
       {"RUNTIME_DIRECTORY", vExecucao.Path()}};
 
   TInstalacaoPrograma vServico(vNome);
+  vServico.ApontaParaBancoAusente();
   AbrePara(vServico.Pasta());
   TProcesso vRodando(vServico.Executavel(), {"--sem-janela"}, vAmbiente, "/dev/null", "/dev/null",
                      Nobody);
