@@ -200,7 +200,11 @@ class TServico {
     if (!vTiqueComOAgente) {
       vTiqueComOAgente = true;
       vAgente.Posta([this] {
-        vAgendador.tmrFilaTimer();
+        try {
+          vAgendador.tmrFilaTimer();
+        } catch (const std::exception& E) {
+          LogArquivo().Erro(Fonte, E.what());
+        }
         vLaco.Posta([this] { vTiqueComOAgente = false; });
       });
     }

@@ -68,8 +68,12 @@ TEST(ReinicioServidor, SemJanelaRetomaSozinhoEAplicaCadaRegistroUmaVez) {
   ASSERT_TRUE(vDrenou) << vInstalacao.Log();
   EXPECT_EQ(Conta(*vConexao, "SELECT COUNT(*) FROM CLIENTE"), Linhas);
   EXPECT_EQ(Conta(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
-  EXPECT_NE(vInstalacao.Log().find("FALHA CRITICA"), std::string::npos)
-      << "the restart did not reach a pass";
+  // Caught by a pass on its kept attachment, or by the count before it (which then lets that
+  // attachment go, so no pass meets it dead).
+  const std::string vLog = vInstalacao.Log();
+  EXPECT_TRUE(vLog.find("FALHA CRITICA") != std::string::npos ||
+              vLog.find("Falha ao processar pend") != std::string::npos)
+      << "the restart was not noticed";
 }
 
 }  // namespace

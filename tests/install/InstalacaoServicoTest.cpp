@@ -59,7 +59,9 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
 
   const std::map<std::string, std::string> vChaves = ChavesDaUnidade(Le(vRaiz.File(Unidade)));
   const std::map<std::string, std::string> vEsperadas = {
-      {"Service.Type", "simple"},
+      {"Service.Type", "notify"},
+      {"Service.WatchdogSec", "60"},
+      {"Service.RestartPreventExitStatus", "78"},
       {"Service.WorkingDirectory", "/opt/quenarde"},
       {"Service.ExecStart", "/opt/quenarde/quenarde --sem-janela"},
       {"Service.Restart", "on-failure"},
