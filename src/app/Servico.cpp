@@ -130,7 +130,7 @@ class TServico {
         [this](TDMFilaIntegracao::TTarefa pTarefa) { vAgente.Posta(std::move(pTarefa)); });
     TDMFilaIntegracao::TObservadores vObservadores;
     vObservadores.Contou = [this](const TDMFilaIntegracao::TContagem& pContagem) {
-      vLaco.Posta([this, pContagem] { Contou(pContagem); });
+      PostaNoLaco([this, pContagem] { Contou(pContagem); });
     };
     vObservadores.AntesDaPassagem = [this](TConnection& pContagem, TConexaoFila& pMantida) {
       return AntesDaPassagem(pContagem, pMantida);
@@ -140,9 +140,18 @@ class TServico {
       vFimDaPassagem = TRelogio::now();
       vLeituraPedida = true;
       if (!pResultado.LoteCheio) vLeituraUrgente = true;
-      vLaco.Posta([this, pResultado, pDuracao] { Passou(pResultado, pDuracao); });
+      PostaNoLaco([this, pResultado, pDuracao] { Passou(pResultado, pDuracao); });
     };
     vAgendador.DefineObservadores(std::move(vObservadores));
+  }
+
+  // From the agent to the main thread: the news, then the status and the publication at once.
+  void PostaNoLaco(std::function<void()> pTarefa) {
+    vLaco.Posta([this, pTarefa = std::move(pTarefa)] {
+      pTarefa();
+      PublicaStatus();
+      PublicaEstado(TRelogio::now());
+    });
   }
 
   // Agent thread, after each count while no pass runs.
@@ -158,7 +167,7 @@ class TServico {
     }
     if (vResultado != TIdentidadeBanco::TResultado::Mesmo) pMantida.Descarta();
     const bool vTrocado = vResultado == TIdentidadeBanco::TResultado::Trocado;
-    vLaco.Posta([this, vTrocado, vCaminho = pContagem.Params().Database] {
+    PostaNoLaco([this, vTrocado, vCaminho = pContagem.Params().Database] {
       vBancoTrocado = vTrocado ? vCaminho : std::string();
     });
     if (!vTrocado) LeEstadoSeDevido(pContagem);
@@ -179,7 +188,7 @@ class TServico {
     vLeituraPedida = vLeituraUrgente = false;
     try {
       TEstadoFila vEstado = LeEstadoFila(pConexao);
-      vLaco.Posta([this, vEstado = std::move(vEstado), vCaminho = pConexao.Params().Database,
+      PostaNoLaco([this, vEstado = std::move(vEstado), vCaminho = pConexao.Params().Database,
                    vLido = Now()] {
         vEstadoFila = vEstado;
         vCaminhoBanco = vCaminho;
@@ -205,7 +214,7 @@ class TServico {
         } catch (const std::exception& E) {
           LogArquivo().Erro(Fonte, E.what());
         }
-        vLaco.Posta([this] { vTiqueComOAgente = false; });
+        PostaNoLaco([this] { vTiqueComOAgente = false; });
       });
     }
     Supervisiona(vAgora);
@@ -276,10 +285,14 @@ class TServico {
       vFalhasHoje = 0;
     }
     vFalhasHoje += pResultado.Falhados;
+    // Until the next tick counts again: the rows this pass took are no longer pending.
+    if (vPendentes) {
+      *vPendentes = std::max(
+          0, *vPendentes - pResultado.Integrados - pResultado.Falhados - pResultado.Tomados);
+    }
     vUltimaPassagem = pResultado;
     vUltimaPassagemFim = vAgora;
     vUltimaDuracao = pDuracao;
-    PublicaStatus();
   }
 
   void Pronto() {

@@ -157,9 +157,12 @@ TEST(Programa, TravaNaPastaDeExecucaoValeEntreContas) {
   test::TTempDir vExecucao("qnd-run");
   AbrePara(vExecucao.Path());
   ASSERT_EQ(::chown(vExecucao.Path().c_str(), Nobody, Nobody), 0);
+  // FIREBIRD_LOCK: this process's own lock folder (root's), which the other account must not
+  // inherit.
   const std::map<std::string, std::optional<std::string>> vAmbiente = {
       {"DISPLAY", std::nullopt},
       {"WAYLAND_DISPLAY", std::nullopt},
+      {"FIREBIRD_LOCK", std::nullopt},
       {"RUNTIME_DIRECTORY", vExecucao.Path()}};
 
   TInstalacaoPrograma vServico(vNome);
