@@ -1,0 +1,3 @@
+#pragma once
+
+#include <quenarde/domain/Regra.h>
