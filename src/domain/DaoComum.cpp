@@ -32,8 +32,8 @@ int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
     pParametros(vQuery);
     return vQuery.ExecSQL();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Ocorreu um erro ao tentar ") + Verbo(pOperacao) + " os dados da " +
-                    pClasse + ".\rMotivo: " + E.what());
+    RaiseWithMessage(E, std::string("Ocorreu um erro ao tentar ") + Verbo(pOperacao) +
+                            " os dados da " + pClasse + ".\rMotivo: " + E.what());
   }
 }
 

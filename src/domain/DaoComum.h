@@ -19,9 +19,9 @@ enum class TOperacao { Inserir, Atualizar, Apagar };
 
 // Runs one write statement on pConexao: sets pSql, lets pParametros bind the
 // values, executes, and returns the affected-row count. Any failure (a value
-// the connection's character set cannot hold included) is replaced by a
-// plain Exception "Ocorreu um erro ao tentar inserir os dados da
-// <pClasse>.\rMotivo: <message>" (atualizar / apagar likewise). The statement
+// the connection's character set cannot hold included) is raised again, of its
+// own class and with its codes, with the message "Ocorreu um erro ao tentar
+// inserir os dados da <pClasse>.\rMotivo: <message>" (atualizar / apagar likewise). The statement
 // is released on every path; no transaction of its own.
 int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
             const std::string& pClasse, const std::function<void(TQuery&)>& pParametros);
@@ -31,14 +31,14 @@ int Escreve(TConnection& pConexao, const std::string& pSql, TOperacao pOperacao,
 // source names a database.
 TConnection& ConexaoCompartilhada();
 
-// Runs pOperacao for a business object; any failure becomes a plain Exception pPrefixo + its
-// message.
+// Runs pOperacao for a business object; a failure is raised again with the message pPrefixo + its
+// message, keeping its class and data (a database error keeps its codes).
 template <class F>
 auto Protege(const std::string& pPrefixo, F pOperacao) -> decltype(pOperacao()) {
   try {
     return pOperacao();
   } catch (const std::exception& E) {
-    throw Exception(pPrefixo + E.what());
+    RaiseWithMessage(E, pPrefixo + E.what());
   }
 }
 

@@ -153,7 +153,7 @@ bool TGenericDAO::Grava(const std::string& pPrefixo, const std::string& pSQL, TO
     }
     vQry.Close();
   } catch (const std::exception& E) {
-    throw Exception(pPrefixo + vEntidade + ". " + E.what());
+    RaiseWithMessage(E, pPrefixo + vEntidade + ". " + E.what());
   }
   return true;
 }
@@ -283,7 +283,7 @@ bool TGenericDAO::PreencheLista(TObjectList& pLista, int pLimite, const std::str
     for (; !vQry.Eof(); vQry.Next()) pLista.Add(PreencheObjeto(vQry));
     return true;
   } catch (const std::exception& E) {
-    throw Exception(PrefixoRetornaLista + vEntidade + ". " + E.what());
+    RaiseWithMessage(E, PrefixoRetornaLista + vEntidade + ". " + E.what());
   }
 }
 
@@ -323,7 +323,7 @@ Variant TGenericDAO::RetornaCampoDefault(const std::string& pCondicao, const std
       }
     }
   } catch (const std::exception& E) {
-    throw Exception(PrefixoRetorna + vEntidade + ". " + E.what());
+    RaiseWithMessage(E, PrefixoRetorna + vEntidade + ". " + E.what());
   }
   return vResultado;
 }

@@ -26,8 +26,10 @@ class TQuery;
 // Statements run in whatever transaction the connection has. Conditions are
 // the text of a WHERE clause (" WHERE " is added when the text has no
 // "where"); callers build them and quote any value they put in them.
-// Writing operations raise Exception "<context><table>. <cause>"; objects and
-// lists returned belong to the caller. One thread at a time.
+// Writing operations raise "<context><table>. <cause>" as the cause's own class with its data
+// (EFirebirdError keeps SqlCode(), GdsCodes(), IsConflict()), a plain Exception when the cause is
+// not one of ours; objects and lists returned belong to the caller (nullptr: nothing found).
+// One thread at a time.
 class TGenericDAO : public TPersistent {
  public:
   static const TClassInfo& StaticClass();

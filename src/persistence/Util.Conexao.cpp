@@ -216,7 +216,7 @@ void TConexao::CarregaParametros() {
       CarregaParametrosGeral(IncludeTrailingPathDelimiter(vPasta));
     }
   } catch (const std::exception& E) {
-    throw Exception(kErroCarga + std::string(E.what()));
+    RaiseWithMessage(E, kErroCarga + std::string(E.what()));
   }
 }
 
@@ -375,7 +375,7 @@ bool TConexao::iniciaTransacao(TConnection* pConexao) {
   try {
     vAlvo.StartTransaction();
   } catch (const std::exception& E) {
-    throw Exception(kErroIniciar + std::string(E.what()));
+    RaiseWithMessage(E, kErroIniciar + std::string(E.what()));
   }
   return true;
 }
@@ -390,7 +390,7 @@ bool TConexao::confirmaTransacao(TConnection* pConexao) {
   try {
     vAlvo->Commit();
   } catch (const std::exception& E) {
-    throw Exception(kErroConfirmar + std::string(E.what()));
+    RaiseWithMessage(E, kErroConfirmar + std::string(E.what()));
   }
   return true;
 }
@@ -402,7 +402,7 @@ bool TConexao::cancelaTransacao(TConnection* pConexao) {
   try {
     vAlvo->Rollback();
   } catch (const std::exception& E) {
-    throw Exception(kErroCancelar + std::string(E.what()));
+    RaiseWithMessage(E, kErroCancelar + std::string(E.what()));
   }
   return true;
 }

@@ -160,7 +160,7 @@ int TFilaintegofflineDAO::ExecutaAtualizaStatus(const TFilaintegoffline& pFilain
     PreencheParametrosDaCondicao(vQry, pFilaintegoffline);
     return vQry.ExecSQL();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Falha ao atualizar status: ") + E.what());
+    RaiseWithMessage(E, std::string("Falha ao atualizar status: ") + E.what());
   }
 }
 
@@ -207,7 +207,7 @@ int TFilaintegofflineDAO::AtualizaStatusIntegrados(const std::vector<int>& pIds,
       vGravados += vQry.ExecSQL();
     }
   } catch (const std::exception& E) {
-    throw Exception(std::string("Falha ao atualizar status: ") + E.what());
+    RaiseWithMessage(E, std::string("Falha ao atualizar status: ") + E.what());
   }
   return vGravados;
 }
@@ -288,9 +288,10 @@ bool TFilaintegofflineDAO::InsereFila(const TFilaintegoffline& pFilaintegoffline
     vQry.ParamByName("MSG_ERRO").AsString(pFilaintegoffline.Msg_erro());
     vQry.ExecSQL();
   } catch (const std::exception& E) {
-    throw Exception(
+    RaiseWithMessage(
+        E,
         std::string("Ocorreu um erro ao tentar inserir os dados da fila de integração. Motivo: ") +
-        E.what());
+            E.what());
   }
   return true;
 }

@@ -479,8 +479,8 @@ std::string TFuncoes::DataCorrenteSrvDados(TConnection& pConexao) {
     if (vQuery.Eof()) return "";
     return FormatDateTime("dd/mm/yyyy", vQuery.FieldByName("DATASERVIDOR").AsDateTime());
   } catch (const std::exception& E) {
-    throw Exception(std::string("Não foi possível buscar a data do servidor de Dados.\r") +
-                    E.what() + "\r" + ExceptionClassName(E));
+    RaiseWithMessage(E, std::string("Não foi possível buscar a data do servidor de Dados.\r") +
+                            E.what() + "\r" + ExceptionClassName(E));
   }
 }
 

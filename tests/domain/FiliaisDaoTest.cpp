@@ -249,11 +249,13 @@ TEST_F(ListaFiliaisTest, FalhaAoInserirDizAClasse) {
   try {
     TFiliaisDao(*vConn).FInsere(*Filial("01", "Repetida"));
     FAIL();
-  } catch (const Exception& E) {
+  } catch (const EFirebirdError& E) {
+    // The duplicate key keeps its class and code through the generic DAO and the entity's DAO.
     EXPECT_EQ(std::string(E.what()).rfind(
                   "Ocorreu um erro ao tentar inserir os dados da TFiliaisDao.\rMotivo: ", 0),
               0u)
         << E.what();
+    EXPECT_EQ(E.SqlCode(), -803);
   }
 }
 

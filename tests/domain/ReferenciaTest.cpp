@@ -182,7 +182,8 @@ TEST_F(CidadesTest, InsercaoQueFalhaDizOQueEOMotivo) {
     EXPECT_EQ(std::string(E.what()).substr(0, vInicio.size()), vInicio);
     EXPECT_NE(std::string(E.what()).find("violation of PRIMARY or UNIQUE KEY"), std::string::npos)
         << E.what();
-    EXPECT_STREQ(E.ClassName(), "Exception");
+    // The database's error keeps its class (and codes) under the DAO's message.
+    EXPECT_STREQ(E.ClassName(), "EDatabaseError");
   }
   // Update and delete carry their own verbs.
   TCidades vLonga = vRepetida;

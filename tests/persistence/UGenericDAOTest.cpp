@@ -2,6 +2,7 @@
 
 #include "support/TempDatabase.h"
 #include <quenarde/db/Connection.h>
+#include <quenarde/db/DatabaseError.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/persistence/UGenericDAO.h>
 #include <quenarde/platform/DateTime.h>
@@ -304,6 +305,25 @@ TEST_F(GenericDAOTest, FailuresAreWrappedWithTheTableName) {
         std::string(E.what()).rfind("Não foi possível retornar os registros da tabela ITEM. ", 0),
         0u);
   }
+}
+
+TEST_F(GenericDAOTest, DatabaseFailuresKeepTheirClassAndCodes) {
+  // A caller tells a duplicate key or a conflict by the codes, not by the message's words.
+  const int vId = Insere("A");
+  TItem vItem;
+  vItem.vId = vId;
+  try {
+    vDao->Insere(vItem);
+    FAIL();
+  } catch (const EFirebirdError& E) {
+    EXPECT_EQ(
+        std::string(E.what()).rfind("Não foi possível inserir o registro da tabela ITEM. ", 0), 0u)
+        << E.what();
+    EXPECT_EQ(E.SqlCode(), -803);
+    EXPECT_FALSE(E.IsConflict());
+    EXPECT_STREQ(E.ClassName(), "EDatabaseError");
+  }
+  EXPECT_THROW(vDao->RetornaLista("COLUNA_INEXISTENTE = 1"), EFirebirdError);
 }
 
 TEST_F(GenericDAOTest, DicionarioAndDescricaoAreReadOnce) {

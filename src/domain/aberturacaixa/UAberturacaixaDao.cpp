@@ -14,8 +14,8 @@ namespace {
 const char* const kClasse = "TAberturacaixaDao";
 
 [[noreturn]] void FalhaConsulta(const std::exception& E) {
-  throw Exception(std::string("Ocorreu um erro ao tentar consulta os dados da ") + kClasse +
-                  ".\rMotivo: " + E.what());
+  RaiseWithMessage(E, std::string("Ocorreu um erro ao tentar consulta os dados da ") + kClasse +
+                          ".\rMotivo: " + E.what());
 }
 
 // Runs pCorpo; a failure becomes the "consulta" message.
@@ -192,8 +192,8 @@ bool TAberturacaixaDao::FInsere(TAberturacaixa& pAberturacaixa) const {
     vQuery.Close();
     vInsercao.Confirma();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Ocorreu um erro ao tentar inserir os dados da ") + kClasse +
-                    ".\rMotivo: " + E.what());
+    RaiseWithMessage(E, std::string("Ocorreu um erro ao tentar inserir os dados da ") + kClasse +
+                            ".\rMotivo: " + E.what());
   }
   return true;
 }

@@ -288,7 +288,7 @@ std::unique_ptr<TFiliais> TFiliaisDao::fRetornaWhere(const std::string& vWhere) 
     if (vQuery.Eof()) return nullptr;
     return Preenche(vQuery);
   } catch (const std::exception& E) {
-    throw Exception(std::string("Erro ao buscar filial.\r") + E.what());
+    RaiseWithMessage(E, std::string("Erro ao buscar filial.\r") + E.what());
   }
 }
 
@@ -373,8 +373,8 @@ bool TFiliaisDao::UpdateTokenAutoCenter(const TFiliais* pFilial) const {
     vQuery.ParamByName("CODEMPRESA").AsString(pFilial->Codempresa());
     vQuery.ExecSQL();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Ocorreu um erro ao tentar atualizar Token da ") + kClasse +
-                    ".\rMotivo: " + E.what());
+    RaiseWithMessage(E, std::string("Ocorreu um erro ao tentar atualizar Token da ") + kClasse +
+                            ".\rMotivo: " + E.what());
   }
   return true;
 }
@@ -389,9 +389,9 @@ void TFiliaisDao::CarregaLista(const std::string& pCampos, const std::string& pC
     vQuery.SetSQL(vSql);
     CarregaDataSet(vQuery, pClient);
   } catch (const std::exception& E) {
-    throw Exception(
-        std::string("Não foi possível retornar os registros da tabela de filiais.\rMotivo: ") +
-        E.what());
+    RaiseWithMessage(
+        E, std::string("Não foi possível retornar os registros da tabela de filiais.\rMotivo: ") +
+               E.what());
   }
 }
 

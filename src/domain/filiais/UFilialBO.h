@@ -15,7 +15,7 @@ class TConnection;
 // one call and lets it go. Meant for the user-interface thread (as the
 // shared connection is).
 //
-// Failures are raised as a plain Exception with the operation's message
+// Failures are raised again, of their own class and with their codes, with the operation's message
 // followed by the caught one ("Falha ao buscar dados da Filial \"01\".\r...").
 // A process whose TConexao finds no database raises the same way.
 class TFilialBO {

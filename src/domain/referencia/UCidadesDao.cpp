@@ -87,7 +87,7 @@ std::unique_ptr<TColCidades> TCidadesDao::RetornaTodasCidades() const {
     vQuery.SetSQL("Select * From Cidades Order By 3,2,1");
     return PreencheColecao(vQuery);
   } catch (const std::exception& E) {
-    throw Exception(std::string(E.what()) + "\r" + ExceptionClassName(E));
+    RaiseWithMessage(E, std::string(E.what()) + "\r" + ExceptionClassName(E));
   }
 }
 

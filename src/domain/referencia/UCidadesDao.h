@@ -27,7 +27,7 @@ class TCidadesDao {
   // Cities of one state, optionally only those with a municipal code.
   std::unique_ptr<TColCidades> RetornaColecao(const std::string& pEstado,
                                               bool pSomenteComCodigoMunicipio) const;
-  // Every city by state, name and code. Errors become a plain Exception with
+  // Every city by state, name and code. Errors are raised again (class and codes kept) with
   // the message, a carriage return and the error's class name.
   std::unique_ptr<TColCidades> RetornaTodasCidades() const;
   bool FInsere(const TCidades& pCidades) const;

@@ -29,7 +29,7 @@ bool Define(const char* pPrefixo, F pDefinicao) {
   try {
     pDefinicao();
   } catch (const std::exception& E) {
-    throw Exception(std::string(pPrefixo) + E.what());
+    RaiseWithMessage(E, std::string(pPrefixo) + E.what());
   }
   return true;
 }

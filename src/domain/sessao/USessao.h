@@ -26,7 +26,7 @@ class TProcessos;
 // No lock: define and read it from one thread. The lazily filled values
 // (DataMov, NomeComputador, HashMaquina, SerialHD) are filled on first read.
 // Define operations replace (and free) what they defined before; their
-// failures are plain Exceptions "Falha ao definir ...\r" + the cause.
+// failures are raised again, class and codes kept, as "Falha ao definir ...\r" + the cause.
 class TSessao {
  public:
   TSessao();

@@ -285,8 +285,8 @@ std::string SqlUpdate() {
 }
 
 [[noreturn]] void FalhaConsultaUsuario(const std::exception& E) {
-  throw Exception(std::string("Houve um erro ao consultar o usuário.\r") + E.what() + "\r" +
-                  ExceptionClassName(E));
+  RaiseWithMessage(E, std::string("Houve um erro ao consultar o usuário.\r") + E.what() + "\r" +
+                          ExceptionClassName(E));
 }
 
 int NivelDoResultado(TQuery& pQuery) {

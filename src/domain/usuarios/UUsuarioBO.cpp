@@ -171,7 +171,7 @@ int TUsuarioBO::RetornaNivelAcesso(const std::string& pUsuario,
   try {
     return Dao().RetornaNivelAcesso(pUsuario, pOpcaoMenu);
   } catch (const std::exception& E) {
-    throw Exception(std::string(E.what()) + "\r" + ExceptionClassName(E));
+    RaiseWithMessage(E, std::string(E.what()) + "\r" + ExceptionClassName(E));
   }
 }
 

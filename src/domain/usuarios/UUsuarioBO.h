@@ -15,7 +15,7 @@ namespace quenarde {
 // connection of TConexao, makes its call and lets it go. Meant for the
 // user-interface thread, as the shared connection is.
 //
-// Failures are raised as a plain Exception with the operation's message
+// Failures are raised again, of their own class and with their codes, with the operation's message
 // followed by the caught one ("Falha ao buscar dados do usuário \"ANA\".\r...")
 // unless said otherwise. Users handed back belong to the caller.
 class TUsuarioBO {
