@@ -4,7 +4,8 @@
 // The database comes from Caminho.ini beside the executable (section DATABASEESTOQUE, key
 // CAMINHO; USUARIO and SENHA enciphered, see quenarde-admin cifrar). Usage:
 //   exemplo-filiais CNPJ CHAVE_DE_ACESSO VALOR
-// Exit code 0 when everything worked, 1 on an error (the message on stderr).
+// CNPJ with or without its mask; VALOR with a decimal comma (1234,56), as pt-BR writes it.
+// Exit code 0 when everything worked, 1 on an error (the message on stderr), 2 on bad usage.
 
 #include <exception>
 #include <iostream>
@@ -26,18 +27,21 @@ using namespace quenarde;
 
 void ListaFiliais() {
   // The business object reads through the process-wide TConexao; the list is ours.
+  // nullptr, not an empty list, when the table has no branch.
   const std::unique_ptr<TColFiliais> vFiliais =
       TFilialBO::getInstancia().RetornaListaFiliais("", "CODEMPRESA");
-  std::cout << "filiais: " << vFiliais->Count() << "\n";
-  for (int i = 0; i < vFiliais->Count(); ++i) {
+  const int vQuantidade = vFiliais ? vFiliais->Count() : 0;
+  std::cout << "filiais: " << vQuantidade << "\n";
+  for (int i = 0; i < vQuantidade; ++i) {
     const TFiliais* vFilial = vFiliais->FRetorna(i);
     std::cout << vFilial->Codempresa() << " " << vFilial->Nomeempresa() << "\n";
   }
-  LogArquivo().Info(nullptr, "Filiais lidas: " + std::to_string(vFiliais->Count()));
+  LogArquivo().Info(nullptr, "Filiais lidas: " + std::to_string(vQuantidade));
 }
 
 void ValidaDocumentos(const std::string& pCNPJ, const std::string& pChave) {
-  const bool vCNPJValido = TValidacoes::ValidaCPFCNPJ(pCNPJ, "J");
+  // The validator wants the bare characters: the mask goes, the letters of a CNPJ stay.
+  const bool vCNPJValido = TValidacoes::ValidaCPFCNPJ(RemoveMascaraCNPJCPF(pCNPJ), "J");
   std::cout << "CNPJ " << pCNPJ << ": " << (vCNPJValido ? "válido" : "inválido") << "\n";
 
   Util::Funcoes::TChaveAcesso vChave;
@@ -61,9 +65,11 @@ void EscreveExtenso(const std::string& pValor) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "uso: exemplo-filiais CNPJ CHAVE_DE_ACESSO VALOR\n";
+    std::cerr << "uso: exemplo-filiais CNPJ CHAVE_DE_ACESSO VALOR (vírgula decimal: 1234,56)\n";
     return 2;
   }
+  // The embedded engine stops last, after the connections.
+  const TFirebirdShutdown vFirebird;
   int vCodigo = 0;
   try {
     LogArquivo().Info(nullptr, "Exemplo iniciado");
@@ -76,8 +82,7 @@ int main(int argc, char** argv) {
     std::cerr << "exemplo-filiais: " << E.what() << "\n";
     vCodigo = 1;
   }
-  // The connection goes before the embedded engine stops.
+  // The process-wide connection goes before the embedded engine stops.
   TConexao::getInstance().Destroy();
-  ShutdownFirebird();
   return vCodigo;
 }

@@ -407,6 +407,14 @@ bool TValidacoes::ValidaInscEst(const std::string& IE, const std::string& UF) no
   }
 }
 
+std::string RemoveMascaraCNPJCPF(const std::string& pCNPJCPF) {
+  std::string vLimpo;
+  for (const char c : pCNPJCPF) {
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) vLimpo += c;
+  }
+  return vLimpo;
+}
+
 std::string FormataMascaraCNPJCPF(const std::string& pCNPJCPF) {
   const std::vector<std::string> vCaracteres = Caracteres(pCNPJCPF);
   // '0' is a digit position, anything else a literal inserted as it stands.

@@ -27,6 +27,11 @@ class TValidacoes {
   static bool ValidaInscEst(const std::string& IE, const std::string& UF) noexcept;
 };
 
+// The CPF or CNPJ without its mask: only ASCII digits and letters are kept, in order and in their
+// case ("12.ABC.345/01DE-35" -> "12ABC34501DE35"), so that an alphanumeric CNPJ survives, unlike
+// SoNumero. ValidaCPFCNPJ wants the text stripped this way.
+std::string RemoveMascaraCNPJCPF(const std::string& pCNPJCPF);
+
 // Lays a raw CPF (at most 11 characters) into "999.999.999-99" or anything
 // longer into "99.999.999/9999-99"; characters fill the digit positions in
 // order (checked for nothing, extra ones dropped), missing ones become blanks.

@@ -139,4 +139,15 @@ std::string EmbeddedEngineProblem();
 // program exit, after every connection is closed. Never throws.
 void ShutdownFirebird() noexcept;
 
+// Calls ShutdownFirebird() when it goes out of scope. Declare it first in main(), so that it ends
+// after every connection of main's scope; close the process-wide ones first (the connection
+// manager's: TConexao::getInstance().Destroy()).
+class TFirebirdShutdown {
+ public:
+  TFirebirdShutdown() = default;
+  ~TFirebirdShutdown() { ShutdownFirebird(); }
+  TFirebirdShutdown(const TFirebirdShutdown&) = delete;
+  TFirebirdShutdown& operator=(const TFirebirdShutdown&) = delete;
+};
+
 }  // namespace quenarde

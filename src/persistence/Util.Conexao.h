@@ -64,12 +64,14 @@ class TConexao {
 
   // Points the own connection at these parameters (as given, no defaults) and
   // opens it. True, or raises; refused (Exception) while the own connection
-  // has a transaction open, which closing it would roll back.
+  // has a transaction open, which closing it would roll back. The same object
+  // is reopened: a pointer from getConn() stays valid (on the new database).
   bool DefineParametrosConexaoTemp(const std::string& pCaminhoBD, const std::string& pUsuarioBD,
                                    const std::string& pSenhaBD);
   // Drops the own connection and opens a new one from the configured
   // parameters. True, or raises; refused like DefineParametrosConexaoTemp
-  // while a transaction is open.
+  // while a transaction is open. The old object is released: a pointer from
+  // getConn() taken before dangles (ask getConn() again).
   bool DefineParametrosPadrao();
 
   // Transactions on pConexao, or on the own connection when nullptr. The own
@@ -96,7 +98,8 @@ class TConexao {
                                                         const std::string& pUsuarioBD,
                                                         const std::string& pSenhaBD);
 
-  // Closes and releases the own connection (call it before ShutdownFirebird).
+  // Closes and releases the own connection (call it before ShutdownFirebird); a
+  // pointer from getConn() taken before dangles.
   void Destroy() noexcept;
 
   const std::string& CaminhoBDRegistroWindows() const { return vCaminhoBDRegistroWindows; }

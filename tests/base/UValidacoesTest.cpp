@@ -77,6 +77,24 @@ TEST(ValidaCPFCNPJ, CasosDeCNPJ) {
   }
 }
 
+TEST(RemoveMascaraCNPJCPF, TiraAMascaraEGuardaAsLetrasDoCNPJ) {
+  const std::vector<std::pair<std::string, std::string>> vCasos = {
+      {"529.982.247-25", "52998224725"},
+      {"11.222.333/0001-81", "11222333000181"},
+      {"12.ABC.345/01DE-35", "12ABC34501DE35"},
+      {" 12.abc.345/01de-35 ", "12abc34501de35"},  // the case is the validator's business
+      {"", ""},
+      {"Ç./-", ""},
+  };
+  for (const auto& [vEntrada, vEsperado] : vCasos) {
+    EXPECT_EQ(RemoveMascaraCNPJCPF(vEntrada), vEsperado) << vEntrada;
+  }
+  // Masked, the documents are invalid; stripped, valid.
+  EXPECT_FALSE(TValidacoes::ValidaCPFCNPJ("12.ABC.345/01DE-35", "J"));
+  EXPECT_TRUE(TValidacoes::ValidaCPFCNPJ(RemoveMascaraCNPJCPF("12.ABC.345/01DE-35"), "J"));
+  EXPECT_TRUE(TValidacoes::ValidaCPFCNPJ(RemoveMascaraCNPJCPF("529.982.247-25"), "F"));
+}
+
 TEST(FormataMascaraCNPJCPF, PreencheAsPosicoesEmOrdem) {
   EXPECT_EQ(FormataMascaraCNPJCPF("12345678909"), "123.456.789-09");
   EXPECT_EQ(FormataMascaraCNPJCPF("11222333000181"), "11.222.333/0001-81");
