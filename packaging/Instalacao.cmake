@@ -69,18 +69,21 @@ set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_CONTROL_EXTRA
     ${CMAKE_BINARY_DIR}/packaging/postrm)
 
 # Static libraries: no run-time package is needed, only the -dev packages of what the headers
-# include (Firebird, nlohmann-json) and of what the libraries link (PCRE2, systemd, curl,
-# libarchive, CUPS); pkg-config reads the .pc file, CMake's config file uses PkgConfig too.
+# include (Firebird, nlohmann-json: the very version the library was built with, whose versioned
+# namespace its symbols carry) and of what the libraries link (PCRE2, systemd, curl, libarchive,
+# CUPS); pkg-config reads the .pc files, CMake's config file uses PkgConfig too.
 # No header exposes Qt.
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME quenarde-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEV_PACKAGE_SHLIBDEPS OFF)
 set(CPACK_DEBIAN_DEV_PACKAGE_DEPENDS
-    "firebird-dev, nlohmann-json3-dev (>= 3), libpcre2-dev, libsystemd-dev, \
+    "firebird-dev, nlohmann-json3-dev (>= ${QUENARDE_JSON_VERSAO}), \
+nlohmann-json3-dev (<< ${QUENARDE_JSON_VERSAO}.1~), libpcre2-dev, libsystemd-dev, \
 libcurl4-openssl-dev | libcurl-dev, libarchive-dev, libcups2-dev, pkgconf | pkg-config, \
 libstdc++-12-dev | libstdc++-dev")
 set(CPACK_COMPONENT_DEV_DESCRIPTION "Biblioteca Quenarde para os programas da rede
-Headers (include/quenarde), static libraries, CMake package (find_package(Quenarde)) and
-pkg-config file (quenarde) of the library: persistence and JSON mapping, connection manager,
+Headers (include/quenarde), static libraries, CMake package (find_package(Quenarde
+COMPONENTS ...)), pkg-config files (quenarde, quenarde-<component>), guide, example and schema of
+the library: persistence and JSON mapping, connection manager,
 log, cipher, utilities, document validation, business entities, session.")
 include(CPack)

@@ -92,8 +92,9 @@ class Biblioteca : public ::testing::Test {
   static fs::path Prefixo() { return vPrefixo->Path(); }
 
   // Caminho.ini beside the program (user and password enciphered, as the chain writes them).
-  static void EscreveCaminhoIni(const fs::path& pPasta) {
-    const TConnectionParams vParams = vBanco->Params();
+  static void EscreveCaminhoIni(const fs::path& pPasta) { EscreveCaminhoIni(pPasta, *vBanco); }
+  static void EscreveCaminhoIni(const fs::path& pPasta, const test::TTempDatabase& pBanco) {
+    const TConnectionParams vParams = pBanco.Params();
     const TCriptografia& vCifra = TCriptografia::get();
     std::ofstream(pPasta / "Caminho.ini", std::ios::binary)
         << "[DATABASEESTOQUE]\r\nCAMINHO=" << vParams.Database
@@ -146,12 +147,23 @@ TEST_F(Biblioteca, CamadasPublicasSaoAsPastasDeSrcMenosOsProgramas) {
 
 TEST_F(Biblioteca, InstalaTodoCabecalhoPublicoAsBibliotecasEOsPacotes) {
   const fs::path vInclude = Prefixo() / "include/quenarde";
-  EXPECT_EQ(Cabecalhos(vInclude), Cabecalhos(Fonte / "src"));
-  for (const char* vArquivo :
-       {"lib/libquenarde_platform.a", "lib/libquenarde_base.a", "lib/libquenarde_domain.a",
-        "lib/libquenarde_util.a", "lib/cmake/Quenarde/QuenardeConfig.cmake",
-        "lib/cmake/Quenarde/QuenardeConfigVersion.cmake",
-        "lib/cmake/Quenarde/QuenardeTargets.cmake", "lib/pkgconfig/quenarde.pc"}) {
+  std::set<std::string> vPublicos = Cabecalhos(Fonte / "src");
+  for (const std::string& vInterno : Palavras(QUENARDE_CABECALHOS_INTERNOS)) {
+    EXPECT_EQ(vPublicos.erase(vInterno), 1u) << vInterno << " is no header of src/";
+  }
+  EXPECT_EQ(Cabecalhos(vInclude), vPublicos);
+  std::vector<std::string> vArquivos = {"lib/cmake/Quenarde/QuenardeConfig.cmake",
+                                        "lib/cmake/Quenarde/QuenardeConfigVersion.cmake",
+                                        "lib/pkgconfig/quenarde.pc",
+                                        "share/doc/quenarde-dev/biblioteca.md",
+                                        "share/doc/quenarde-dev/exemplo/exemplo-filiais.cpp",
+                                        "share/quenarde/biblioteca.sql"};
+  for (const std::string& vComponente : Palavras(QUENARDE_COMPONENTES)) {
+    vArquivos.push_back("lib/libquenarde_" + vComponente + ".a");
+    vArquivos.push_back("lib/cmake/Quenarde/QuenardeTargets-" + vComponente + ".cmake");
+    vArquivos.push_back("lib/pkgconfig/quenarde-" + vComponente + ".pc");
+  }
+  for (const std::string& vArquivo : vArquivos) {
     EXPECT_TRUE(fs::exists(Prefixo() / vArquivo)) << vArquivo;
   }
   // Neither the programs' layers nor the programs themselves.
@@ -228,6 +240,128 @@ TEST_F(Biblioteca, ExemploComPkgConfig) {
            " $(pkg-config --cflags --libs quenarde)");
   ASSERT_EQ(vConstroi.Codigo, 0) << vConstroi.Texto;
   RodaExemplo(vPrograma);
+
+  // A database without branches: no list comes back, and the program says 0.
+  test::TTempDatabase vVazio(std::vector<std::string>{"biblioteca.sql"});
+  test::TTempDir vOutra("quenarde-exemplo-vazio");
+  fs::copy_file(vPrograma, vOutra.File("exemplo-filiais"));
+  EscreveCaminhoIni(vOutra.Path(), vVazio);
+  const TResultado r =
+      Roda(Aspas(vOutra.File("exemplo-filiais")) + " 12.ABC.345/01DE-35 " + ChaveValida + " 0,5");
+  EXPECT_EQ(r.Codigo, 0) << r.Texto;
+  EXPECT_NE(r.Texto.find("filiais: 0\nCNPJ 12.ABC.345/01DE-35: válido\n"), std::string::npos)
+      << r.Texto;
+}
+
+// A program of the chain that only checks a CPF: the component base and nothing else.
+constexpr const char* ProgramaCPF =
+    "#include <quenarde/base/UValidacoes.h>\n"
+    "#include <iostream>\n"
+    "int main(int argc, char** argv) {\n"
+    "  const auto vLimpo = quenarde::RemoveMascaraCNPJCPF(argc > 1 ? argv[1] : \"\");\n"
+    "  std::cout << (quenarde::TValidacoes::ValidaCPFCNPJ(vLimpo, \"F\") ? \"valido\" : "
+    "\"invalido\") << \"\\n\";\n"
+    "}\n";
+
+// Configures pProjeto (CMakeLists.txt written from pPedido: the find_package line and the
+// targets linked) against the installed prefix; pOpcoes go to cmake.
+TResultado ConfiguraConsumidor(const fs::path& pProjeto, const fs::path& pPrefixo,
+                               const std::string& pFind, const std::string& pAlvos,
+                               const std::string& pOpcoes) {
+  std::ofstream(pProjeto / "CMakeLists.txt")
+      << "cmake_minimum_required(VERSION 3.25)\nproject(C LANGUAGES CXX)\n"
+      << pFind << "\nadd_executable(cpf cpf.cpp)\ntarget_link_libraries(cpf PRIVATE " << pAlvos
+      << ")\n";
+  std::ofstream(pProjeto / "cpf.cpp") << ProgramaCPF;
+  return Roda(Aspas(QUENARDE_CMAKE) + " -S " + Aspas(pProjeto.string()) + " -B " +
+              Aspas((pProjeto / "b").string()) + " -G Ninja -DCMAKE_PREFIX_PATH=" +
+              Aspas(pPrefixo.string()) + " -DCMAKE_CXX_COMPILER=" + Aspas(Compilador) +
+              " -DCMAKE_CXX_FLAGS=" + Aspas(FlagsExemplo) +
+              " -DCMAKE_EXE_LINKER_FLAGS=" + Aspas(FlagsExemplo) + " " + pOpcoes);
+}
+
+TEST_F(Biblioteca, ComponenteBaseDispensaAsBibliotecasDasOutrasCamadas) {
+  // Every outside library of the other components made unfindable: base still configures,
+  // builds and runs, and nothing looked for the Firebird client.
+  test::TTempDir vProjeto("quenarde-componente");
+  std::string vSemNada;
+  for (const char* vPacote : {"CURL", "LibArchive", "Cups", "nlohmann_json", "PkgConfig"}) {
+    vSemNada += std::string(" -DCMAKE_DISABLE_FIND_PACKAGE_") + vPacote + "=ON";
+  }
+  const TResultado vConfigura = ConfiguraConsumidor(
+      vProjeto.Path(), Prefixo(), "find_package(Quenarde CONFIG REQUIRED COMPONENTS base)",
+      "Quenarde::base", vSemNada);
+  ASSERT_EQ(vConfigura.Codigo, 0) << vConfigura.Texto;
+  EXPECT_EQ(Conteudo(fs::path(vProjeto.Path()) / "b/CMakeCache.txt").find("FBCLIENT"),
+            std::string::npos);
+  const TResultado vConstroi =
+      Roda(Aspas(QUENARDE_CMAKE) + " --build " + Aspas(vProjeto.File("b")));
+  ASSERT_EQ(vConstroi.Codigo, 0) << vConstroi.Texto;
+  EXPECT_EQ(Roda(Aspas(vProjeto.File("b/cpf")) + " 529.982.247-25").Texto, "valido\n");
+  EXPECT_EQ(Roda(Aspas(vProjeto.File("b/cpf")) + " 529.982.247-26").Texto, "invalido\n");
+
+  // The same program through pkg-config, with the component's own file.
+  const TResultado vPc =
+      Roda("export PKG_CONFIG_PATH=" + Aspas((Prefixo() / "lib/pkgconfig").string()) + " && " +
+           Aspas(Compilador) + " " + FlagsExemplo + " " + Aspas(vProjeto.File("cpf.cpp")) + " -o " +
+           Aspas(vProjeto.File("cpf-pc")) + " $(pkg-config --cflags --libs quenarde-base)");
+  ASSERT_EQ(vPc.Codigo, 0) << vPc.Texto;
+  EXPECT_EQ(Roda(Aspas(vProjeto.File("cpf-pc")) + " 52998224725").Texto, "valido\n");
+}
+
+TEST_F(Biblioteca, ComponenteQueNaoCarregaSeNomeia) {
+  struct TCaso {
+    std::string Find, Alvos, Opcoes, Esperado;
+  };
+  const std::vector<TCaso> vCasos = {
+      {"find_package(Quenarde CONFIG REQUIRED COMPONENTS util)", "Quenarde::util",
+       "-DCMAKE_DISABLE_FIND_PACKAGE_CURL=ON",
+       "sistema (needs CURL: package libcurl4-openssl-dev); util (needs sistema)"},
+      {"find_package(Quenarde CONFIG REQUIRED COMPONENTS domain)", "Quenarde::domain",
+       "-DCMAKE_DISABLE_FIND_PACKAGE_nlohmann_json=ON",
+       "persistence (needs nlohmann_json: package nlohmann-json3-dev"},
+      {"find_package(Quenarde CONFIG REQUIRED COMPONENTS base nada)", "Quenarde::base", "",
+       "nada (no such component"},
+      // Without COMPONENTS every component loads, and Quenarde::Quenarde links them all.
+      {"find_package(Quenarde CONFIG REQUIRED)", "Quenarde::Quenarde", "", ""},
+  };
+  for (const TCaso& vCaso : vCasos) {
+    test::TTempDir vProjeto("quenarde-componente");
+    const TResultado r =
+        ConfiguraConsumidor(vProjeto.Path(), Prefixo(), vCaso.Find, vCaso.Alvos, vCaso.Opcoes);
+    if (vCaso.Esperado.empty()) {
+      ASSERT_EQ(r.Codigo, 0) << vCaso.Find << "\n" << r.Texto;
+      const TResultado vConstroi =
+          Roda(Aspas(QUENARDE_CMAKE) + " --build " + Aspas(vProjeto.File("b")));
+      EXPECT_EQ(vConstroi.Codigo, 0) << vConstroi.Texto;
+    } else {
+      EXPECT_NE(r.Codigo, 0) << vCaso.Find;
+      // CMake folds the message: compared with its blanks joined.
+      const std::string vTexto = std::regex_replace(r.Texto, std::regex("\\s+"), " ");
+      EXPECT_NE(vTexto.find(vCaso.Esperado), std::string::npos) << vCaso.Find << "\n" << r.Texto;
+    }
+  }
+}
+
+// The shell commands of docs/biblioteca.md, run as written against the installed prefix (in
+// place of /opt/quenarde), in a folder holding the example as app.cpp and its Caminho.ini.
+TEST_F(Biblioteca, ComandosDoGuiaFuncionamComoEscritos) {
+  if (!FlagsExemplo.empty()) GTEST_SKIP() << "checked by the build without sanitizers";
+  const std::string vGuia = Conteudo(Fonte / "docs/biblioteca.md");
+  const std::regex vBloco("```sh\n([^`]*)```");
+  int vBlocos = 0;
+  for (std::sregex_iterator i(vGuia.begin(), vGuia.end(), vBloco), fim; i != fim; ++i) {
+    std::string vComandos = (*i)[1].str();
+    for (std::size_t p; (p = vComandos.find("/opt/quenarde")) != std::string::npos;) {
+      vComandos.replace(p, std::string("/opt/quenarde").size(), Prefixo().string());
+    }
+    test::TTempDir vPasta("quenarde-guia");
+    fs::copy_file(Fonte / "examples/exemplo-filiais.cpp", vPasta.File("app.cpp"));
+    const TResultado r = Roda("(cd " + Aspas(vPasta.Path()) + " && set -e\n" + vComandos + "\n)");
+    EXPECT_EQ(r.Codigo, 0) << vComandos << "\n" << r.Texto;
+    ++vBlocos;
+  }
+  EXPECT_GT(vBlocos, 0);
 }
 
 TEST_F(Biblioteca, VersaoDoPacoteCMake) {
