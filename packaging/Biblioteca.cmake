@@ -27,7 +27,7 @@ set(QUENARDE_CABECALHOS_INTERNOS platform/Resources.h db/FirebirdApi.h db/Messag
 # link order, each with the components it needs (QUENARDE_COMPONENTE_<name>) and what it needs
 # from outside: the names QuenardeConfig.cmake looks up (QUENARDE_FORA_<name>) and the
 # pkg-config modules and linker flags of its .pc file. sistema is the platform's part over
-# outside libraries (platform/Http.h, Printer.h, RegExpr.h, Services.h, Zip.h).
+# outside libraries (platform/Http.h, Printer.h, RegExpr.h, ServiceManager.h, Services.h, Zip.h).
 set(QUENARDE_COMPONENTES util domain base queue persistence infra db sistema platform)
 set(QUENARDE_COMPONENTE_platform "")
 set(QUENARDE_COMPONENTE_sistema platform)

@@ -46,14 +46,25 @@ std::vector<std::string> Linhas(const std::string& pTexto) {
   return vLinhas;
 }
 
-// Public headers, relative to src/, sorted.
+// Headers of the public layers that are not installed (packaging/Biblioteca.cmake),
+// blank-separated.
+const std::string CabecalhosInternos = QUENARDE_CABECALHOS_INTERNOS;
+
+bool Interno(const std::string& pCabecalho) {
+  std::istringstream vLista(CabecalhosInternos);
+  for (std::string v; vLista >> v;) {
+    if (v == pCabecalho) return true;
+  }
+  return false;
+}
+
+// Installed headers, relative to src/, sorted.
 std::vector<std::string> Cabecalhos(const fs::path& pSrc) {
   std::vector<std::string> vNomes;
   for (const std::string& vCamada : CamadasPublicas) {
     for (const auto& vItem : fs::recursive_directory_iterator(pSrc / vCamada)) {
-      if (vItem.path().extension() == ".h") {
-        vNomes.push_back(fs::relative(vItem.path(), pSrc).generic_string());
-      }
+      const std::string vNome = fs::relative(vItem.path(), pSrc).generic_string();
+      if (vItem.path().extension() == ".h" && !Interno(vNome)) vNomes.push_back(vNome);
     }
   }
   std::sort(vNomes.begin(), vNomes.end());
