@@ -1,6 +1,8 @@
 #include <quenarde/infra/RetencaoLog.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -39,14 +41,32 @@ std::vector<std::string> ApagaLogsAntigos(const std::string& pPasta, const std::
   if (pDias <= 0) return vApagados;
   // yyyymmdd compares as text in date order.
   const std::string vLimite = FormataDia(IncDay(DateOf(pHoje), -pDias));
+  struct TCandidato {
+    fs::path Caminho;
+    fs::file_time_type Modificado;
+  };
+  std::vector<TCandidato> vCandidatos;
+  fs::file_time_type vMaisNovo = fs::file_time_type::min();
   std::error_code vErro;
   for (fs::directory_iterator vItem(pPasta, vErro), vFim; !vErro && vItem != vFim;
        vItem.increment(vErro)) {
-    const std::string vNome = vItem->path().filename().string();
-    const std::string vDia = DiaDoNome(vNome, pPrefixo);
-    if (vDia.empty() || vDia >= vLimite || !vItem->is_regular_file(vErro)) continue;
+    const std::string vDia = DiaDoNome(vItem->path().filename().string(), pPrefixo);
+    std::error_code vErroItem;
+    if (vDia.empty() || !vItem->is_regular_file(vErroItem)) continue;
+    const fs::file_time_type vModificado = vItem->last_write_time(vErroItem);
+    if (vErroItem) continue;
+    vMaisNovo = std::max(vMaisNovo, vModificado);
+    if (vDia < vLimite) vCandidatos.push_back({vItem->path(), vModificado});
+  }
+  // By the files' own clock too: the newest log was written just now, so a file written within
+  // the period before it stays, whatever the process's clock says (it may have jumped ahead).
+  const auto vPrazo = std::chrono::hours(24) * pDias;
+  for (const TCandidato& vCandidato : vCandidatos) {
+    if (vMaisNovo - vCandidato.Modificado <= vPrazo) continue;
     std::error_code vErroRemocao;
-    if (fs::remove(vItem->path(), vErroRemocao)) vApagados.push_back(vNome);
+    if (fs::remove(vCandidato.Caminho, vErroRemocao)) {
+      vApagados.push_back(vCandidato.Caminho.filename().string());
+    }
   }
   return vApagados;
 }

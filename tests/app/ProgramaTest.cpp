@@ -416,6 +416,10 @@ TEST(Programa, DiasLogApagaLogsAntigosDoPrograma) {
         << "[QUENARDE]\r\nDIAS_LOG=" << vCaso.Valor << "\r\n";
     std::filesystem::create_directory(vInstalacao.Arquivo("log"));
     test::GravaArquivo(vInstalacao.Arquivo("log/Logqnd_retencao20000101.txt"), "velho\r\n");
+    // Last written long ago, as an old log is.
+    std::filesystem::last_write_time(
+        vInstalacao.Arquivo("log/Logqnd_retencao20000101.txt"),
+        std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 400));
     test::GravaArquivo(vInstalacao.Arquivo("log/LogOutro20000101.txt"), "de outro\r\n");
 
     TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),

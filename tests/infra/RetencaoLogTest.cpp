@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -39,7 +40,27 @@ class RetencaoLogTest : public ::testing::Test {
   void Relogio(TDateTime pMomento) {
     SetClock([pMomento] { return pMomento; });
   }
-  void Cria(const std::string& pNome) const { std::ofstream(vDir / "log" / pNome) << "x\r\n"; }
+  // A log file as a program leaves it: last written on the day its name says (now when the name
+  // holds no day).
+  void Cria(const std::string& pNome) const {
+    std::ofstream(vDir / "log" / pNome) << "x\r\n";
+    const std::size_t vDigitos = pNome.find_first_of("0123456789");
+    if (vDigitos == std::string::npos || pNome.size() < vDigitos + 8) return;
+    TDateTime vDia;
+    const std::string d = pNome.substr(vDigitos, 8);
+    if (d.find_first_not_of("0123456789") != std::string::npos ||
+        !TryEncodeDate(std::stoi(d.substr(0, 4)), std::stoi(d.substr(4, 2)),
+                       std::stoi(d.substr(6, 2)), vDia)) {
+      return;
+    }
+    EscritoHaDias(
+        pNome, static_cast<int>(DaysBetween(Date(), vDia)) * (vDia.Value > Date().Value ? -1 : 1));
+  }
+  // Sets the file's modification time to pDias days before the real now (negative: after).
+  void EscritoHaDias(const std::string& pNome, int pDias) const {
+    fs::last_write_time(vDir / "log" / pNome,
+                        fs::file_time_type::clock::now() - std::chrono::hours(24) * pDias);
+  }
   std::set<std::string> Restantes() const {
     std::set<std::string> vNomes;
     for (const auto& vItem : fs::directory_iterator(vDir / "log")) {
@@ -79,6 +100,24 @@ TEST_F(RetencaoLogTest, ApagaSoOsArquivosDoProgramaMaisVelhosQueOPrazo) {
   EXPECT_TRUE(ApagaLogsAntigos((vDir / "missing").string(), "Quenarde", 7, Date()).empty());
 }
 
+// The process's clock jumped two days ahead: by their names today's and yesterday's logs look
+// old, but they were written within the period by their own time, and stay. One written long
+// ago goes.
+TEST_F(RetencaoLogTest, RelogioAdiantadoNaoApagaLogsRecentes) {
+  Relogio(EncodeDateTime(2026, 12, 15, 9, 0, 0, 0));
+  for (const char* vNome : {"LogQuenarde20261213.txt", "LogQuenarde20261212.txt",
+                            "LogQuenarde20261201.txt", "LogQuenarde20261215.txt"}) {
+    std::ofstream(vDir / "log" / vNome) << "x\r\n";
+  }
+  EscritoHaDias("LogQuenarde20261212.txt", 1);
+  EscritoHaDias("LogQuenarde20261201.txt", 12);
+  const auto vApagados = ApagaLogsAntigos((vDir / "log").string(), "Quenarde", 1, Date());
+  EXPECT_EQ(vApagados, std::vector<std::string>{"LogQuenarde20261201.txt"});
+  EXPECT_EQ(Restantes(),
+            (std::set<std::string>{"LogQuenarde20261212.txt", "LogQuenarde20261213.txt",
+                                   "LogQuenarde20261215.txt"}));
+}
+
 TEST_F(RetencaoLogTest, EscritorLimpaUmaVezPorDia) {
   Cria("LogFila20261201.txt");
   Cria("LogFila20261210.txt");
@@ -101,6 +140,10 @@ TEST_F(RetencaoLogTest, EscritorLimpaUmaVezPorDia) {
     vLog.Flush();
     EXPECT_TRUE(Restantes().contains("LogFila20261202.txt"));
 
+    // Three days later, by the process's clock and by the files' own.
+    EscritoHaDias("LogFila20261210.txt", 6);
+    EscritoHaDias("LogFila20261213.txt", 3);
+    EscritoHaDias("LogFila20261202.txt", 14);
     Relogio(EncodeDateTime(2026, 12, 16, 0, 0, 1, 0));
     vLog.Info(nullptr, "dia seguinte");
     vLog.Flush();
