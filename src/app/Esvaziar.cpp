@@ -1,16 +1,31 @@
 #include <quenarde/app/Esvaziar.h>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
+#include <quenarde/app/SinaisDeFim.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/engine/ConexaoFila.h>
 #include <quenarde/engine/IndicesFila.h>
+#include <quenarde/engine/PortaoConfirmacao.h>
 #include <quenarde/engine/ThreadFila.h>
+#include <quenarde/engine/VarreduraScripts.h>
 #include <quenarde/infra/ConfiguracaoQuenarde.h>
+#include <quenarde/infra/Util.LogArquivo.h>
+#include <quenarde/platform/Paths.h>
 #include <quenarde/queue/RotinasComunsOffline.h>
 #include <quenarde/queue/UFilaintegoffline.h>
 #include <quenarde/queue/UFilaintegofflineDAO.h>
@@ -107,6 +122,62 @@ int FilaParada(std::ostream& pErro, int pPassagem, int pPendentes) {
   return 1;
 }
 
+// Reads SIGINT/SIGTERM on a thread of its own while the drain runs on the calling one: the first
+// one asks the passes to stop once the pair they are working on is committed.
+class TVigiaSinais {
+ public:
+  TVigiaSinais() : vParar(eventfd(0, EFD_CLOEXEC)) {
+    if (vParar < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+    vThread = std::thread([this] { Vigia(); });
+  }
+  ~TVigiaSinais() {
+    const std::uint64_t vUm = 1;
+    [[maybe_unused]] const ssize_t vEscrito = write(vParar, &vUm, sizeof vUm);
+    vThread.join();
+    close(vParar);
+  }
+  TVigiaSinais(const TVigiaSinais&) = delete;
+  TVigiaSinais& operator=(const TVigiaSinais&) = delete;
+
+  int Sinal() const { return vSinal.load(); }
+
+ private:
+  void Vigia() {
+    for (;;) {
+      pollfd vDescritores[2] = {{vSinais.Descritor(), POLLIN, 0}, {vParar, POLLIN, 0}};
+      if (poll(vDescritores, 2, -1) < 0 && errno != EINTR) return;
+      if (vDescritores[1].revents != 0) return;
+      if (const int vLido = vSinais.Le(); vLido != 0) {
+        vSinal.store(vLido);
+        TPortaoConfirmacao::get().PedeParada();
+        LogArquivo().Info(nullptr, std::string("Sinal SIG") + sigabbrev_np(vLido) +
+                                       " recebido: a fila para depois do lote em curso.");
+        return;
+      }
+    }
+  }
+
+  TSinaisDeFim vSinais;
+  int vParar;
+  std::atomic<int> vSinal{0};
+  std::thread vThread;
+};
+
+// The scripts of rows integrated before (a failed deletion, a crash after a commit), at the end of
+// a drain: by then the folder holds little besides them.
+void VarreScripts(TConexaoFila& pConexao) {
+  try {
+    pConexao.AguardaExclusoes();
+    const int vApagados = VarreScriptsIntegrados(pConexao.Abre(), ExeDir() + "FILA/");
+    if (vApagados > 0) {
+      LogArquivo().Info(nullptr, "Varredura da fila: " + std::to_string(vApagados) +
+                                     " script(s) de registros já integrados apagado(s).");
+    }
+  } catch (const std::exception& E) {
+    LogArquivo().Alerta(nullptr, std::string("Varredura da fila não feita: ") + E.what());
+  }
+}
+
 }  // namespace
 
 int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
@@ -119,6 +190,7 @@ int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
       AbreConexao(vIndices);
       GaranteIndicesFila(vIndices, vConfiguracao.CriarIndicesFila());
     }
+    TVigiaSinais vVigia;
     TConexaoFila vConexao;
     TProgressoEsvaziar vProgresso(pErro, pProgresso);
     for (int vPassagem = 1;; ++vPassagem) {
@@ -139,14 +211,31 @@ int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
               << "\n";
         return 1;
       }
+      // A fault of the machine: the rows wait, pending, for a run once it is mended.
+      if (vResultado.FalhaDaMaquina) {
+        vProgresso.Termina(ContaPendentes(vConexao));
+        pErro << "quenarde: passagem " << vPassagem
+              << " parada por uma falha do ambiente (os registros continuam pendentes): "
+              << vResultado.MensagemFalha << "\n";
+        return 1;
+      }
+      if (const int vSinal = vVigia.Sinal(); vSinal != 0) {
+        vProgresso.Termina(ContaPendentes(vConexao));
+        pErro << "quenarde: interrompido por SIG" << sigabbrev_np(vSinal)
+              << " depois do lote em curso\n";
+        VarreScripts(vConexao);
+        return CodigoInterrompido + vSinal;
+      }
       if (vResultado.RegistrosTrabalhados == 0) {
         vProgresso.Termina(ContaPendentes(vConexao));
+        VarreScripts(vConexao);
         return 0;
       }
       // Rows another drainer took meanwhile are no stall: that drainer moves the queue on.
       if (vResultado.Integrados + vResultado.Falhados + vResultado.Tomados == 0) {
         const int vPendentes = ContaPendentes(vConexao);
         vProgresso.Termina(vPendentes);
+        VarreScripts(vConexao);
         return FilaParada(pErro, vPassagem, vPendentes);
       }
       if (pProgresso) vProgresso.Mostra(ContaPendentes(vConexao));

@@ -29,6 +29,8 @@ std::string TextoDeUso() {
          "  (sem opção)    mostra a janela; sem display, roda como --sem-janela\n"
          "  --sem-janela   processa a fila a cada 5 segundos, sem janela, até SIGINT/SIGTERM\n"
          "  --esvaziar     processa a fila até uma passagem não trabalhar nenhum registro\n"
+         "                 (saída 0: esvaziada; 1: falha ou registros parados; 3: outra cópia\n"
+         "                 em execução; 130/143: SIGINT/SIGTERM, depois do lote em curso)\n"
          "  --ajuda        mostra este texto\n";
 }
 

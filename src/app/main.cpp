@@ -1,6 +1,7 @@
 // Start-up of the program: version, options, single-instance guard, then the window, the headless
 // scheduler or one drain of the queue.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <iostream>
@@ -10,6 +11,7 @@
 #include <quenarde/app/Esvaziar.h>
 #include <quenarde/app/Modos.h>
 #include <quenarde/app/Opcoes.h>
+#include <quenarde/app/SinaisDeFim.h>
 #include <quenarde/app/VerificaInstanciaAtiva.h>
 #include <quenarde/infra/ConfiguracaoQuenarde.h>
 #include <quenarde/infra/Tipos.h>
@@ -19,6 +21,11 @@
 
 int main(int argc, char** argv) {
   using namespace quenarde;
+  // Before any thread or library starts: SIGINT/SIGTERM are the program's own in every mode.
+  BloqueiaSinaisDeFim();
+  // Large blocks (a big script's text, its parsed entries) are mapped and given back when freed,
+  // so a drain of large scripts stays within what it holds at once (see bench/README.md).
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   SetVersaoPrograma("v.29.07ri0");
 
   const std::vector<std::string> vArgumentos(argv + 1, argv + argc);

@@ -47,9 +47,9 @@ bool TAvisosRepetidos::Registra(const std::string& pChave, TTipoLog pTipo, const
   return true;
 }
 
-void TAvisosRepetidos::Encerra(const std::string& pChave) {
+bool TAvisosRepetidos::Encerra(const std::string& pChave) {
   const std::lock_guard vGuarda(vTrava);
-  vEstados.erase(pChave);
+  return vEstados.erase(pChave) > 0;
 }
 
 void TAvisosRepetidos::Limpa() {

@@ -27,8 +27,9 @@ class TAvisosRepetidos {
   // For callers that write the line themselves: whether an occurrence of pChave is to be written
   // now (counted otherwise), and how many were counted since the last one written.
   bool Deve(const std::string& pChave, int& pOmitidos);
-  // The condition of pChave is over: its next occurrence is written at once.
-  void Encerra(const std::string& pChave);
+  // The condition of pChave is over: its next occurrence is written at once. Returns whether it
+  // had been registered.
+  bool Encerra(const std::string& pChave);
   // Every key forgotten (a new database, a test).
   void Limpa();
 

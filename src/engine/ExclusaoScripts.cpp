@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include <quenarde/platform/Paths.h>
+#include <quenarde/engine/VarreduraScripts.h>
 
 namespace quenarde {
 
@@ -40,7 +40,7 @@ void TExclusaoScripts::Trabalha() {
     const std::vector<std::string> vLote = std::exchange(vFila, {});
     vOcupado = true;
     vGuarda.unlock();
-    for (const std::string& vArquivo : vLote) DeleteFile(vArquivo);
+    for (const std::string& vArquivo : vLote) ApagaScriptIntegrado(vArquivo);
     vGuarda.lock();
     vOcupado = false;
     vMudou.notify_all();  // for Aguarda

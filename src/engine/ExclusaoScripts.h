@@ -11,7 +11,8 @@ namespace quenarde {
 // Deletes the script files of committed rows on a thread of its own, so that the file system's
 // time leaves the worker's path while a backlog drains. Files go in the order given, shortly after
 // Exclui; the destructor deletes what is still queued before it returns, so an orderly stop leaves
-// no file of an integrated row behind. A file already gone is no fault.
+// no file of an integrated row behind. A file already gone is no fault; one that cannot be deleted
+// is reported and left to the sweep (ApagaScriptIntegrado).
 class TExclusaoScripts {
  public:
   TExclusaoScripts();

@@ -5,6 +5,7 @@
 
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/LeituraAntecipada.h>
 #include <quenarde/engine/ScriptFila.h>
 #include <quenarde/engine/ThreadFilaImpl.h>
@@ -34,6 +35,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   std::string vNomes;
   std::string vValores;
   std::string vMensagem;
+  std::string vFalhaDaMaquina;
   try {
     LogArquivo().Info(FonteThreadFila, "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
                                            ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
@@ -52,9 +54,16 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
     MarcaIntegrado(pRegistro);
   } catch (const std::exception& E) {
     vMensagem = E.what();
+    vFalhaDaMaquina = TipoDeFalhaDaMaquina(E);
   }
-  if (vQryExecute) vQryExecute->Close();
+  try {
+    if (vQryExecute) vQryExecute->Close();
+  } catch (const std::exception&) {
+    if (vFalhaDaMaquina.empty()) throw;  // the connection went with the machine's fault
+  }
   if (vMensagem.empty()) return;
+  // Not the row's fault: the pass stops with the row still pending.
+  if (!vFalhaDaMaquina.empty()) throw EFalhaDaMaquina(vFalhaDaMaquina, vMensagem);
   // The retry runs after this execution released its working state.
   if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores)) {
     IntegraRegistro(pRegistro, pTentativa + 1);
@@ -74,13 +83,10 @@ std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId) {
   return LeCamposScript(pPasta, pId, TConfiguracaoQuenarde::get().LimiteScriptBytes());
 }
 
-// The queue folder, created when missing; looked at once per pass, not once per row.
+// The queue folder. Never created: the installation made it, and a missing one may be a share
+// not mounted (VerificaPastaFila stops the pass instead).
 const std::string& TThreadFila::TImpl::PastaFila() {
-  if (vPastaFila.empty()) {
-    const std::string vPasta = CaminhoPastaFila();
-    if (!DirectoryExists(vPasta)) ForceDirectories(vPasta);
-    vPastaFila = vPasta;
-  }
+  if (vPastaFila.empty()) vPastaFila = CaminhoPastaFila();
   return vPastaFila;
 }
 

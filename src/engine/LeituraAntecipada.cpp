@@ -1,13 +1,18 @@
 #include <quenarde/engine/LeituraAntecipada.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace quenarde {
 
-TLeituraAntecipada::TLeituraAntecipada(std::string pPasta, std::vector<int> pIds, TLeitura pLeitura)
+TLeituraAntecipada::TLeituraAntecipada(std::string pPasta, std::vector<int> pIds, TLeitura pLeitura,
+                                       std::uintmax_t pOrcamento)
     : vPasta(std::move(pPasta)),
       vIds(std::move(pIds)),
       vLeitura(pLeitura),
+      vOrcamento(pOrcamento),
       vLidos(vIds.size()),
       vLeitor([this] { Le(); }) {}
 
@@ -22,10 +27,20 @@ TLeituraAntecipada::~TLeituraAntecipada() {
 
 void TLeituraAntecipada::Le() {
   for (std::size_t i = 0; i < vIds.size(); ++i) {
+    // Its size on disk, before it is read: what reading it will hold.
+    std::error_code vErro;
+    const std::uintmax_t vTamanho =
+        std::filesystem::file_size(vPasta + std::to_string(vIds[i]) + ".json", vErro);
+    const std::uintmax_t vBytes = vErro ? 0 : vTamanho;
     {
       std::unique_lock vGuarda(vTrava);
-      vMudou.wait(vGuarda, [&] { return vParar || i < vProximo + Janela; });
+      vMudou.wait(vGuarda, [&] {
+        return vParar ||
+               (i < vProximo + Janela && (vRetido == 0 || vRetido + vBytes <= vOrcamento));
+      });
       if (vParar) return;
+      vRetido += vBytes;
+      vPico = std::max(vPico, vRetido);
     }
     TLido vLido;
     try {
@@ -36,10 +51,20 @@ void TLeituraAntecipada::Le() {
     vLido.Pronto = true;
     {
       const std::lock_guard vGuarda(vTrava);
+      if (vLido.Campos) {
+        vLido.Bytes = vBytes;
+      } else {
+        vRetido -= vBytes;
+      }
       vLidos[i] = std::move(vLido);
     }
     vMudou.notify_all();
   }
+}
+
+std::uintmax_t TLeituraAntecipada::PicoRetido() {
+  const std::lock_guard vGuarda(vTrava);
+  return vPico;
 }
 
 std::unique_ptr<TColCampo> TLeituraAntecipada::Campos(int pId) {
@@ -48,6 +73,7 @@ std::unique_ptr<TColCampo> TLeituraAntecipada::Campos(int pId) {
   const std::size_t i = vProximo;
   vMudou.wait(vGuarda, [&] { return vLidos[i].Pronto; });
   TLido vLido = std::move(vLidos[i]);
+  vRetido -= vLido.Bytes;
   ++vProximo;
   vGuarda.unlock();
   vMudou.notify_all();  // the reader may be waiting for room

@@ -36,6 +36,17 @@ bool TPortaoConfirmacao::Fecha(std::chrono::milliseconds pEspera) {
 void TPortaoConfirmacao::Reabre() {
   const std::lock_guard<std::mutex> vGuarda(vTrava);
   vFechado = false;
+  vParada = false;
+}
+
+void TPortaoConfirmacao::PedeParada() {
+  const std::lock_guard<std::mutex> vGuarda(vTrava);
+  vParada = true;
+}
+
+bool TPortaoConfirmacao::ParadaPedida() const {
+  const std::lock_guard<std::mutex> vGuarda(vTrava);
+  return vParada || vFechado;
 }
 
 }  // namespace quenarde

@@ -41,6 +41,11 @@ class TPortaoConfirmacao {
   // Passes commit again (a stop that was called off).
   void Reabre();
 
+  // A stop after the pair being worked: passes commit that pair as usual but start no other
+  // (nor the purge). For a drain asked to stop by a signal.
+  void PedeParada();
+  bool ParadaPedida() const;
+
  private:
   TPortaoConfirmacao() = default;
   void Sai();
@@ -49,6 +54,7 @@ class TPortaoConfirmacao {
   std::condition_variable vSaiu;
   int vDentro = 0;        // guarded by vTrava
   bool vFechado = false;  // guarded by vTrava
+  bool vParada = false;   // guarded by vTrava
 };
 
 }  // namespace quenarde

@@ -1,10 +1,13 @@
 #include <quenarde/engine/ScriptFila.h>
 
+#include <cerrno>
 #include <exception>
+#include <new>
 #include <vector>
 
 #include <quenarde/db/ParamParser.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/infra/Util.Criptografia.h>
 #include <quenarde/platform/DateTime.h>
 #include <quenarde/platform/Exceptions.h>
@@ -37,13 +40,29 @@ std::string NomeDoTipo(TRegularFileRead::TKind pTipo) {
   }
 }
 
-std::string LeArquivo(const std::string& pCaminho, std::uintmax_t pLimite) {
+// A file the system cannot read (I/O, memory, descriptors) is a fault of the machine; so is a
+// missing file or a refused one when the queue folder itself is gone or unreadable. A file refused
+// by its own mode, in a readable folder, is the row's.
+TRegularFileRead LeComoArquivoComum(const std::string& pPasta, const std::string& pCaminho,
+                                    std::uintmax_t pLimite) {
+  try {
+    return ReadRegularFile(pCaminho, pLimite);
+  } catch (const EFileReadError& E) {
+    if (E.Errno() != EACCES && E.Errno() != EPERM) throw EFalhaDaMaquina("arquivo", E.what());
+    VerificaPastaFila(pPasta);
+    throw;
+  }
+}
+
+std::string LeArquivo(const std::string& pPasta, const std::string& pCaminho,
+                      std::uintmax_t pLimite) {
   using TResult = TRegularFileRead::TResult;
-  const TRegularFileRead vLido = ReadRegularFile(pCaminho, pLimite);
+  const TRegularFileRead vLido = LeComoArquivoComum(pPasta, pCaminho, pLimite);
   switch (vLido.Result) {
     case TResult::Read:
       return DecodeText(vLido.Bytes);
     case TResult::Missing:
+      VerificaPastaFila(pPasta);
       throw Exception("Arquivo não encontrado.");
     case TResult::Link:
       throw Exception("O script é um link simbólico; só um arquivo comum é lido.");
@@ -128,7 +147,11 @@ bool EscreveNaTabelaDaFila(const std::string& pSQL) {
 std::string CarregaScript(const std::string& pPasta, int pId, std::uintmax_t pLimite) {
   const std::string vCaminho = pPasta + IntToStr(pId) + ".json";
   try {
-    return LeArquivo(vCaminho, pLimite);
+    return LeArquivo(pPasta, vCaminho, pLimite);
+  } catch (const EFalhaDaMaquina&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& E) {
     throw Exception("Erro ao carregar arquivo de script: " + vCaminho + " Motivo: " + E.what());
   }

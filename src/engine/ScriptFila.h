@@ -16,7 +16,8 @@ class TQuery;
 // The text of FILA/<pId>.json in pPasta (which ends with a separator). Only a regular file of at
 // most pLimite bytes is read: a link is not followed, a FIFO, device or folder is never read.
 // Raises "Erro ao carregar arquivo de script: <path> Motivo: <cause>" ("Arquivo não encontrado."
-// when there is no such file).
+// when there is no such file), or EFalhaDaMaquina when the fault is the machine's (the folder
+// missing or unreadable, an I/O error); std::bad_alloc passes unchanged.
 std::string CarregaScript(const std::string& pPasta, int pId, std::uintmax_t pLimite);
 // Its entries (LeScript of the text).
 std::unique_ptr<TColCampo> LeCamposScript(const std::string& pPasta, int pId,

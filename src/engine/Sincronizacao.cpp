@@ -7,6 +7,7 @@
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/engine/AvisosRepetidos.h>
+#include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/ThreadFilaImpl.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/DateTime.h>
@@ -51,6 +52,9 @@ bool TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
     GravaIntegMaquina(pFilial, vOutrosPares, pMaquina);
     return true;
   } catch (const std::exception& E) {
+    if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
+      throw EFalhaDaMaquina(vTipo, E.what());
+    }
     TAvisosRepetidos::get().Registra(
         pFilial + "|" + pMaquina + "|sincronizacao", TTipoLog::Erro, FonteThreadFila,
         std::string("Falha na atualização do registro na fila: ") + E.what());
@@ -107,9 +111,10 @@ void TThreadFila::TImpl::GravaIntegMaquina(const std::string& pFilial,
     if (TAvisosRepetidos::get().Deve(pFilial + "|" + pMaquina + "|integmaquina", vOmitidos)) {
       LogArquivo().ErroExcecao(FonteThreadFila, E);
     }
-    throw Exception(
-        std::string("Falha ao gravar arquivo de sincronização com outras filiais. Motivo: ") +
-        E.what());
+    // The cause's class and codes go along: a fault of the machine is told from the data's.
+    RaiseWithMessage(
+        E, std::string("Falha ao gravar arquivo de sincronização com outras filiais. Motivo: ") +
+               E.what());
   }
 }
 

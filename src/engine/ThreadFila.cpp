@@ -10,9 +10,12 @@
 #include <quenarde/db/Query.h>
 #include <quenarde/engine/AvisosRepetidos.h>
 #include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/LeituraAntecipada.h>
 #include <quenarde/engine/PortaoConfirmacao.h>
 #include <quenarde/engine/ThreadFilaImpl.h>
+#include <quenarde/engine/VarreduraScripts.h>
+#include <quenarde/infra/ConfiguracaoQuenarde.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/DateTime.h>
 #include <quenarde/platform/Format.h>
@@ -41,6 +44,14 @@ constexpr const char* SavepointRegistro = "QNV_REGISTRO";
 std::string ChaveDoPar(const TParFila& pPar, const char* pCondicao) {
   return pPar.Filial + "|" + pPar.Maquina + "|" + pCondicao;
 }
+
+// What each of a pair's two readers (this batch's, the next one's) may hold read ahead.
+std::uintmax_t OrcamentoDeLeitura() {
+  return TConfiguracaoQuenarde::get().LeituraAntecipadaBytes() / 2;
+}
+
+// Key of a machine fault's repeated report.
+std::string ChaveDaMaquina(const std::string& pTipo) { return "maquina|" + pTipo; }
 
 // ---- TThreadFila ----
 
@@ -101,10 +112,10 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
     const std::vector<TParFila>& vPares = vGuardados ? *vGuardados : vLidos;
     if (!vPares.empty()) {
       for (const TParFila& vPar : vPares) {
-        if (TPortaoConfirmacao::get().Fechado()) break;
+        if (TPortaoConfirmacao::get().ParadaPedida()) break;
         IntegraPar(vPar, pResultado);
       }
-      if (DeveExpurgar(pResultado.LoteCheio) && !TPortaoConfirmacao::get().Fechado()) {
+      if (DeveExpurgar(pResultado.LoteCheio) && !TPortaoConfirmacao::get().ParadaPedida()) {
         IniciaTransacao();
         ExcluiRegistrosSincronizados();
         ConfirmaTransacao();
@@ -113,14 +124,48 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
     }
     if (vMantida) vMantida->GuardaPares(vPares, pResultado.LoteCheio);
   } catch (const std::exception& E) {
-    CancelaAposFalhaCritica();
-    LogArquivo().Erro(FonteThreadFila, std::string("FALHA CRITICA: ") + E.what());
-    pResultado.FalhaCritica = true;
-    pResultado.MensagemFalha = E.what();
+    if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
+      ParaPorFalhaDaMaquina(vTipo, E.what(), pResultado);
+    } else {
+      CancelaAposFalhaCritica();
+      LogArquivo().Erro(FonteThreadFila, std::string("FALHA CRITICA: ") + E.what());
+      pResultado.FalhaCritica = true;
+      pResultado.MensagemFalha = E.what();
+    }
   }
+  if (!pResultado.FalhaDaMaquina && !pResultado.FalhaCritica) FalhasDaMaquinaTerminaram();
   LiberaRecursos();
   // The attachment may be what failed (server restarted, network cut): the next pass attaches anew.
-  if (vMantida && pResultado.FalhaCritica) vMantida->Descarta();
+  if (vMantida && (pResultado.FalhaCritica || pResultado.FalhaDaMaquina)) vMantida->Descarta();
+}
+
+// A fault of the machine (disk, connection, memory, queue folder): the pair's transaction is
+// undone and its rows stay pending for a later pass; a fault that lasts is logged once a minute.
+void TThreadFila::TImpl::ParaPorFalhaDaMaquina(const std::string& pTipo,
+                                               const std::string& pMensagem,
+                                               TResultadoPassagem& pResultado) {
+  try {
+    CancelaTransacao();
+  } catch (const std::exception&) {
+    // A lost connection undoes it by itself.
+  }
+  vPendenciasConcluidas.clear();
+  pResultado.FalhaDaMaquina = true;
+  pResultado.LoteCheio = false;  // the next pass waits for the next tick
+  pResultado.MensagemFalha = pMensagem;
+  TAvisosRepetidos::get().Registra(
+      ChaveDaMaquina(pTipo), TTipoLog::Alerta, FonteThreadFila,
+      "Falha do ambiente, não dos registros (" + pTipo + "): " + pMensagem +
+          " A passagem parou; os registros continuam pendentes e serão tentados de novo.");
+}
+
+// A pass went through: a machine fault logged before is over, and the log says so.
+void TThreadFila::TImpl::FalhasDaMaquinaTerminaram() {
+  for (const char* vTipo : {"banco", "conexao", "memoria", "pasta", "arquivo"}) {
+    if (!TAvisosRepetidos::get().Encerra(ChaveDaMaquina(vTipo))) continue;
+    LogArquivo().Info(FonteThreadFila, std::string("A falha do ambiente (") + vTipo +
+                                           ") terminou: a integração foi retomada.");
+  }
 }
 
 // A pass of its own attachment purges every time; back-to-back passes on a kept one only when
@@ -217,23 +262,27 @@ void TThreadFila::TImpl::DesfazLote(const TParFila& pPar, const std::string& pMo
 }
 
 void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& pLote) {
+  VerificaPastaFila(PastaFila());
   vConexao->Savepoint(SavepointLote);
   try {
     std::vector<int> vIds;
     for (int i = 0; i < vPendencias->Count(); ++i) vIds.push_back(vPendencias->Retorna(i)->Id());
     vLeituraAntecipada = vMantida ? vMantida->TomaLeitura(pPar) : nullptr;
     if (!vLeituraAntecipada || vLeituraAntecipada->Ids() != vIds) {
-      vLeituraAntecipada =
-          std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript);
+      vLeituraAntecipada = std::make_unique<TLeituraAntecipada>(
+          PastaFila(), std::move(vIds), &LeCamposScript, OrcamentoDeLeitura());
     }
     if (vMantida && vPendencias->Count() >= vLimitePorPar) AntecipaProximoLote(pPar);
     IntegraLoteDeUmaVez(pLote);
     vLeituraAntecipada.reset();
   } catch (const std::exception& E) {
+    vLeituraAntecipada.reset();
+    if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
+      throw EFalhaDaMaquina(vTipo, E.what());
+    }
     // A status that could not be written, or a count that differs (a trigger, an operator, another
     // drainer changed rows of the batch): the batch is undone and redone row by row, each row's
     // status written from pending on its own.
-    vLeituraAntecipada.reset();
     vConexao->RollbackToSavepoint(SavepointLote);
     vPendenciasConcluidas.clear();
     TAvisosRepetidos::get().Registra(ChaveDoPar(pPar, "lote"), TTipoLog::Erro, FonteThreadFila,
@@ -265,7 +314,8 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
     vQry.Close();
     if (vIds.empty()) return;
     vMantida->GuardaLeitura(
-        pPar, std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript));
+        pPar, std::make_unique<TLeituraAntecipada>(PastaFila(), std::move(vIds), &LeCamposScript,
+                                                   OrcamentoDeLeitura()));
   } catch (const std::exception& E) {
     LogArquivo().Debug(FonteThreadFila, std::string("Leitura antecipada: ") + E.what());
   }
@@ -426,6 +476,9 @@ bool TThreadFila::TImpl::AtualizaStatusRegistro(const TParFila& pPar,
     // Only from pending: a row another drainer worked meanwhile is undone here, not applied twice.
     return vDAO.AtualizaStatusPendente(pRegistro) == 1;
   } catch (const std::exception& E) {
+    if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
+      throw EFalhaDaMaquina(vTipo, E.what());
+    }
     TAvisosRepetidos::get().Registra(
         ChaveDoPar(pPar, "status"), TTipoLog::Erro, FonteThreadFila,
         std::string("Falha na atualização do registro na fila: ") + E.what());
@@ -438,7 +491,7 @@ bool TThreadFila::TImpl::IniciaTransacao() {
   try {
     vConexao->StartTransaction();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Não foi possível iniciar a transação. \r\n") + E.what());
+    RaiseWithMessage(E, std::string("Não foi possível iniciar a transação. \r\n") + E.what());
   }
   return true;
 }
@@ -448,7 +501,7 @@ bool TThreadFila::TImpl::ConfirmaTransacao() {
   try {
     vConexao->Commit();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Não foi possível confirmar a transação. \r\n") + E.what());
+    RaiseWithMessage(E, std::string("Não foi possível confirmar a transação. \r\n") + E.what());
   }
   return true;
 }
@@ -458,7 +511,7 @@ bool TThreadFila::TImpl::CancelaTransacao() {
   try {
     vConexao->Rollback();
   } catch (const std::exception& E) {
-    throw Exception(std::string("Não foi possível cancelar a transação. \r\n") + E.what());
+    RaiseWithMessage(E, std::string("Não foi possível cancelar a transação. \r\n") + E.what());
   }
   return true;
 }
@@ -488,7 +541,7 @@ void TThreadFila::TImpl::ExcluiArquivosConcluidos() {
     vMantida->ExcluiScripts(std::move(vArquivos));  // while the next rows run
     return;
   }
-  for (const std::string& vArquivo : vArquivos) DeleteFile(vArquivo);  // one gone is no fault
+  for (const std::string& vArquivo : vArquivos) ApagaScriptIntegrado(vArquivo);
 }
 
 void TThreadFila::TImpl::LiberaRecursos() {

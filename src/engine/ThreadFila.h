@@ -19,9 +19,11 @@ struct TResultadoPassagem {
   int RegistrosTrabalhados = 0;  // rows taken from pairs listed in IGFMAQUINA
   int Integrados = 0;
   int Falhados = 0;
-  int Tomados = 0;  // rows of batches undone here because another drainer worked them meanwhile
-  bool LoteCheio = false;     // some pair gave a full batch: more of its rows may be waiting
-  bool FalhaCritica = false;  // the pass ended with "FALHA CRITICA: "
+  int Tomados = 0;  // rows no longer pending when this pass wrote their status: left as they were
+  // Some pair gave a full batch that this pass moved on: more of its rows may be waiting.
+  bool LoteCheio = false;
+  bool FalhaCritica = false;    // the pass ended with "FALHA CRITICA: "
+  bool FalhaDaMaquina = false;  // the pass stopped on a fault of the machine (EFalhaDaMaquina)
   std::string MensagemFalha;
 };
 

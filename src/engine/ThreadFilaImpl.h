@@ -48,6 +48,9 @@ class TThreadFila::TImpl {
   bool ConfirmaTransacao();
   bool CancelaTransacao();
   void CancelaAposFalhaCritica();
+  void ParaPorFalhaDaMaquina(const std::string& pTipo, const std::string& pMensagem,
+                             TResultadoPassagem& pResultado);
+  static void FalhasDaMaquinaTerminaram();
   std::string DiretorioPrograma() const;
   void ExcluiArquivosConcluidos();
   void DesisteDoPar();

@@ -14,9 +14,10 @@ constexpr const char* Secao = "QUENARDE";
 // A hundred years of logs; larger values are typing mistakes.
 constexpr int MaximoDiasLog = 36500;
 constexpr int MaximoLimitePorPar = 1000000;
-constexpr int MaximoLimiteScriptKB = 1024 * 1024;  // 1 GiB
 constexpr int MaximoEsperaConexaoS = 600;
 constexpr int MaximoEsperaComandoS = 86400;
+constexpr int MaximoLimiteScriptKB = 1024 * 1024;           // 1 GiB
+constexpr int MaximoLeituraAntecipadaKB = 4 * 1024 * 1024;  // 4 GiB
 
 }  // namespace
 
@@ -30,7 +31,9 @@ TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
       vEsperaConexaoS(
           LeInteiro(pIni, "ESPERA_CONEXAO_S", 1, MaximoEsperaConexaoS, PadraoEsperaConexaoS)),
       vEsperaComandoS(
-          LeInteiro(pIni, "ESPERA_COMANDO_S", 0, MaximoEsperaComandoS, PadraoEsperaComandoS)) {}
+          LeInteiro(pIni, "ESPERA_COMANDO_S", 0, MaximoEsperaComandoS, PadraoEsperaComandoS)),
+      vLeituraAntecipadaKB(LeInteiro(pIni, "LEITURA_ANTECIPADA_KB", 1, MaximoLeituraAntecipadaKB,
+                                     PadraoLeituraAntecipadaKB)) {}
 
 int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
                                      int pMaximo, int pPadrao) {

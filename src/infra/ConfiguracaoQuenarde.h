@@ -21,6 +21,9 @@ class TMemIniFile;
 //   ESPERA_CONEXAO_S=N    seconds an attach waits for a server that does not answer
 //   ESPERA_COMANDO_S=N    seconds one call to the database (a statement, a fetch, a commit, a wait
 //                         for a lock) may last before it is cancelled; 0: no bound
+//   LEITURA_ANTECIPADA_KB=N bytes of script files (by size on disk, in KiB) read ahead of the
+//                         rows being executed at most, half for the pair's batch and half for
+//                         its next one (a single larger script is still read, alone)
 //
 // Immutable after construction (const reads are thread-safe).
 class TConfiguracaoQuenarde {
@@ -32,6 +35,7 @@ class TConfiguracaoQuenarde {
   static constexpr bool PadraoCriarIndicesFila = true;
   static constexpr int PadraoEsperaConexaoS = 15;
   static constexpr int PadraoEsperaComandoS = 60;
+  static constexpr int PadraoLeituraAntecipadaKB = 16384;
 
   explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
 
@@ -48,6 +52,9 @@ class TConfiguracaoQuenarde {
   bool CriarIndicesFila() const { return vCriarIndicesFila; }
   int EsperaConexaoS() const { return vEsperaConexaoS; }
   int EsperaComandoS() const { return vEsperaComandoS; }
+  std::uintmax_t LeituraAntecipadaBytes() const {
+    return std::uintmax_t{1024} * vLeituraAntecipadaKB;
+  }
   const std::vector<std::string>& Avisos() const { return vAvisos; }
 
  private:
@@ -61,6 +68,7 @@ class TConfiguracaoQuenarde {
   bool vCriarIndicesFila;
   int vEsperaConexaoS;
   int vEsperaComandoS;
+  int vLeituraAntecipadaKB;
 };
 
 }  // namespace quenarde

@@ -64,7 +64,8 @@ class TFd {
 
 TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxBytes) {
   auto vFalha = [&] {
-    return EFOpenError("Cannot open file \"" + Path + "\". " + std::strerror(errno));
+    const int vErrno = errno;
+    return EFileReadError("Cannot open file \"" + Path + "\". " + std::strerror(vErrno), vErrno);
   };
   TRegularFileRead vOut;
   struct stat vAntes {};

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <quenarde/platform/Exceptions.h>
+
 namespace quenarde {
 
 // Reading a file that comes from outside and must be a plain file of bounded size: the last
@@ -25,8 +27,22 @@ struct TRegularFileRead {
   std::string Bytes;
 };
 
+// A read that failed for another reason than what the path is: Errno() is the system's error
+// (EACCES, EIO, ENOMEM, ...). Its class name stays EFOpenError.
+class EFileReadError : public EFOpenError {
+ public:
+  EFileReadError(const std::string& pMessage, int pErrno) : EFOpenError(pMessage), vErrno(pErrno) {}
+  int Errno() const { return vErrno; }
+  [[noreturn]] void RaiseWithMessage(const std::string& pMessage) const override {
+    throw EFileReadError(pMessage, vErrno);
+  }
+
+ private:
+  int vErrno;
+};
+
 // Reads Path when it is a regular file of at most MaxBytes bytes. The answer says what was found
-// instead; other failures (permissions, I/O) raise EFOpenError "Cannot open file \"<path>\".
+// instead; other failures (permissions, I/O) raise EFileReadError "Cannot open file \"<path>\".
 // <reason>". A file that grows past MaxBytes while it is read counts as TooLarge.
 TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxBytes);
 

@@ -4,6 +4,7 @@
 
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/platform/Exceptions.h>
 #include <quenarde/platform/Format.h>
 #include <quenarde/platform/Reflection.h>
 #include <quenarde/platform/Text.h>

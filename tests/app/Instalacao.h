@@ -67,6 +67,31 @@ inline void EscreveCaminhoIni(const std::string& pPasta, const TTempDatabase& pB
   EscreveCaminhoIni(pPasta, pBanco.Params(), pQuenarde);
 }
 
+// Whether every thread of process pPid blocks SIGINT and SIGTERM (its SigBlk mask in /proc), so
+// that no handler a library installed for them can run. False when the process has no threads
+// left to read.
+inline bool TodasAsThreadsBloqueiamSinaisDeFim(pid_t pPid, std::string& pDetalhe) {
+  constexpr unsigned long long SinaisDeFim = (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+  int vThreads = 0;
+  std::error_code vErro;
+  for (const auto& vTarefa :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(pPid) + "/task", vErro)) {
+    std::ifstream vStatus(vTarefa.path() / "status");
+    std::string vLinha;
+    while (std::getline(vStatus, vLinha)) {
+      if (vLinha.rfind("SigBlk:", 0) != 0) continue;
+      ++vThreads;
+      const unsigned long long vMascara = std::stoull(vLinha.substr(7), nullptr, 16);
+      if ((vMascara & SinaisDeFim) != SinaisDeFim) {
+        pDetalhe = "thread " + vTarefa.path().filename().string() + ": " + vLinha;
+        return false;
+      }
+    }
+  }
+  pDetalhe = std::to_string(vThreads) + " threads";
+  return vThreads > 0;
+}
+
 // A folder holding a copy of the built program under pNome, with FILA/. Each test gives its copy
 // its own name, so that the single-instance guard of one test never sees another test's copy.
 class TInstalacaoPrograma {

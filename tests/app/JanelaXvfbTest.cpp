@@ -15,6 +15,8 @@
 
 #include "Instalacao.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Connection.h>
+#include <quenarde/db/Query.h>
 
 namespace quenarde {
 namespace {
@@ -185,8 +187,8 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
       },
       60s))  // the first start of Qt on a loaded machine can be slow
       << test::LeArquivo(vInstalacao.Arquivo("err"));
-  ASSERT_TRUE(vJanela.has_value()) << "exit " << *vPrograma.Espera(0ms) << ": "
-                                   << test::LeArquivo(vInstalacao.Arquivo("err"));
+  ASSERT_TRUE(vJanela.has_value())
+      << "exit " << *vPrograma.Espera(0ms) << ": " << test::LeArquivo(vInstalacao.Arquivo("err"));
   EXPECT_EQ(vJanela->Largura, 246);
   EXPECT_EQ(vJanela->Altura, 100);
 
@@ -201,6 +203,67 @@ TEST(JanelaXvfb, AbreComTituloETamanhoEFecharEncerraOProcesso) {
 
   vX.PedeFechamento(vJanela->Id);
   EXPECT_EQ(vPrograma.Espera(30s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+}
+
+// SIGTERM (a logout, a user unit's stop) closes the window as its close button does, while a
+// backlog drains: no library's handler takes it (every thread blocks it), the program ends with 0,
+// and nothing committed keeps its script.
+TEST(JanelaXvfb, SigtermFechaAJanelaComoOBotaoDeFechar) {
+  if (!ProgramaNoPath("Xvfb") || !ProgramaNoPath("xwininfo")) {
+    GTEST_SKIP() << "Xvfb/xwininfo missing (scripts/install-deps.sh installs them)";
+  }
+  constexpr int Linhas = 3000;
+  TTempDatabase vBanco;
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  vBanco.Execute(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(Linhas) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+      "TABELA) VALUES (:I, :I, '001', 'CX01', 'I', 0, 'CLIENTE'); I = I + 1; END END");
+  TInstalacaoPrograma vInstalacao("qnd_xvfb_sigterm");
+  vInstalacao.ApontaPara(vBanco);
+  for (int vId = 1; vId <= Linhas; ++vId) {
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"),
+                       "[{\"nome\":\"SQLMORVANEOFFLINE\",\"tipo\":\"S\",\"valor\":\"INSERT INTO "
+                       "CLIENTE (CODIGO, NOME) VALUES (" +
+                           std::to_string(vId) + ", 'x')\"}]");
+  }
+  auto Scripts = [&vInstalacao] {
+    int vTotal = 0;
+    std::error_code vErro;
+    for (std::filesystem::directory_iterator vItem(vInstalacao.Arquivo("FILA"), vErro), vFim;
+         !vErro && vItem != vFim; vItem.increment(vErro)) {
+      ++vTotal;
+    }
+    return vTotal;
+  };
+
+  test::TServidorXvfb vServidorX(vInstalacao.Pasta(), "1280x1024x24");
+  ASSERT_FALSE(vServidorX.Display().empty()) << vServidorX.Erros();
+  TProcesso vPrograma(vInstalacao.Executavel(), {},
+                      {{"DISPLAY", vServidorX.Display()},
+                       {"WAYLAND_DISPLAY", std::nullopt},
+                       {"QT_QPA_PLATFORM", "xcb"}},
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  ASSERT_TRUE(
+      test::Aguarda([&] { return Scripts() < Linhas || vPrograma.Espera(0ms).has_value(); }, 120s))
+      << test::LeArquivo(vInstalacao.Arquivo("err"));
+  std::string vDetalhe;
+  EXPECT_TRUE(test::TodasAsThreadsBloqueiamSinaisDeFim(vPrograma.Pid(), vDetalhe)) << vDetalhe;
+  vPrograma.Sinal(SIGTERM);
+  EXPECT_EQ(vPrograma.Espera(30s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  const std::string vLog = vInstalacao.Log();
+  EXPECT_NE(vLog.find("Sinal SIGTERM recebido: a janela"), std::string::npos) << vLog;
+  EXPECT_NE(vLog.find("**** Log finalizado ****"), std::string::npos);
+  auto vConexao = vBanco.Connect();
+  TQuery vQry(*vConexao);
+  vQry.SetSQL(
+      "SELECT (SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0), (SELECT COUNT(*) FROM "
+      "CLIENTE), (SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1) FROM RDB$DATABASE");
+  vQry.Open();
+  const int vPendentes = vQry.Fields(0).AsInteger();
+  EXPECT_EQ(vQry.Fields(1).AsInteger(), vQry.Fields(2).AsInteger());
+  vQry.Close();
+  EXPECT_EQ(Scripts(), vPendentes);
 }
 
 }  // namespace

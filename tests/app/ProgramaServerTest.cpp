@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "Instalacao.h"
@@ -66,6 +67,76 @@ TEST(ProgramaServidor, SigtermNaoEsperaAPassagemEmCursoQueNaoEAplicada) {
   EXPECT_EQ(Valor(*vConexao, "SELECT NOME FROM CLIENTE WHERE CODIGO = 1"), "Original");
   EXPECT_EQ(Valor(*vConexao, "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = 1"), "0");
   EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
+}
+
+// A commit that does not end within the stop's wait (its commit trigger waits here for a lock the
+// test holds): the stop says so in the log, once, and ends the program. The server then finishes
+// that commit or undoes it, never half of it; the script stays, and the next start applies the
+// row or, when it was committed, deletes its script.
+TEST(ProgramaServidor, ConfirmacaoQueNaoTerminaNaEsperaDaParadaFicaNoLog) {
+  QUENARDE_REQUIRE_SERVER();
+  TTempDatabase vBanco = TTempDatabase::OnServer();
+  vBanco.Execute("CREATE TABLE TRAVA (ID INTEGER NOT NULL PRIMARY KEY)");
+  vBanco.Execute("INSERT INTO TRAVA (ID) VALUES (1)");
+  vBanco.Execute("CREATE TABLE MARCA (ID INTEGER)");
+  // The first commit of the row's pair marks that it began, then waits for the lock.
+  vBanco.Execute(
+      "CREATE TRIGGER ESPERA ON TRANSACTION COMMIT AS BEGIN "
+      "IF (EXISTS (SELECT 1 FROM CLIENTE WHERE NOME = 'ESPERA') AND "
+      "NOT EXISTS (SELECT 1 FROM MARCA)) THEN BEGIN "
+      "IN AUTONOMOUS TRANSACTION DO INSERT INTO MARCA (ID) VALUES (1); "
+      "UPDATE TRAVA SET ID = ID WHERE ID = 1; END END");
+  vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  vBanco.Execute(
+      "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS, TABELA) "
+      "VALUES (1, 1, '001', 'CX01', 0, 'CLIENTE')");
+  TInstalacaoPrograma vInstalacao("qnd_esperaconfirmacao");
+  vInstalacao.ApontaPara(vBanco);
+  test::GravaArquivo(vInstalacao.Arquivo("FILA/1.json"),
+                     R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"
+                     R"j("valor":"INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'ESPERA')"}])j");
+
+  auto vTrava = vBanco.Connect();
+  vTrava->StartTransaction();
+  vTrava->ExecuteDirect("UPDATE TRAVA SET ID = ID WHERE ID = 1");
+
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--sem-janela"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  auto vObservador = vBanco.Connect();
+  ASSERT_TRUE(
+      test::Aguarda([&] { return Valor(*vObservador, "SELECT COUNT(*) FROM MARCA") != "0"; }, 60s))
+      << vInstalacao.Log();
+  const auto vInicio = std::chrono::steady_clock::now();
+  vProcesso.Sinal(SIGTERM);
+  EXPECT_EQ(vProcesso.Espera(40s), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - vInicio, 9s);
+  const std::string vLog = vInstalacao.Log();
+  const std::string vAlerta = "terminou em 10 s; o programa termina sem esper";  // ASCII of it
+  EXPECT_NE(vLog.find(vAlerta), std::string::npos) << vLog;
+  EXPECT_EQ(vLog.find(vAlerta), vLog.rfind(vAlerta));
+  EXPECT_NE(vLog.find("**** Log finalizado ****"), std::string::npos);
+
+  vTrava->Rollback();
+  vTrava->Close();
+  vObservador->Close();
+  auto vConexao = vBanco.Connect();
+  ASSERT_TRUE(test::Aguarda(
+      [&] {
+        return Valor(*vConexao,
+                     "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$SYSTEM_FLAG = 0 AND "
+                     "MON$ATTACHMENT_ID <> CURRENT_CONNECTION") == "0";
+      },
+      60s));
+  const std::string vStatus = Valor(*vConexao, "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = 1");
+  EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM CLIENTE"), vStatus == "1" ? "1" : "0");
+  EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
+
+  TProcesso vDeNovo(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                    vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vDeNovo.Espera(60s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM CLIENTE"), "1");
+  EXPECT_EQ(Valor(*vConexao, "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = 1"), "1");
+  EXPECT_FALSE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
 }
 
 }  // namespace

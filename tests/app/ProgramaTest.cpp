@@ -273,6 +273,8 @@ TEST(Programa, SemDisplayRodaSemJanelaAteSigterm) {
   ASSERT_TRUE(test::Aguarda(
       [&] { return vInstalacao.Log().find("Verificando Fila de Pend") != std::string::npos; }, 15s))
       << test::LeArquivo(vInstalacao.Arquivo("err"));
+  std::string vDetalhe;
+  EXPECT_TRUE(test::TodasAsThreadsBloqueiamSinaisDeFim(vProcesso.Pid(), vDetalhe)) << vDetalhe;
   vProcesso.Sinal(SIGTERM);
   EXPECT_EQ(vProcesso.Espera(10s), 0);
   const std::string vLog = vInstalacao.Log();
@@ -400,6 +402,171 @@ TEST(Programa, EsvaziarComScriptsQueMexemNaFilaTermina) {
     ++vScripts;
   }
   EXPECT_EQ(vScripts, 4);
+}
+
+// Queues Linhas rows of one pair (001/CX01), each inserting its own client, with their scripts.
+void Backlog(const TTempDatabase& pBanco, const TInstalacaoPrograma& pInstalacao, int pLinhas) {
+  pBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  pBanco.Execute(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(pLinhas) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, "
+      "TABELA) VALUES (:I, :I, '001', 'CX01', 'I', 0, 'CLIENTE'); I = I + 1; END END");
+  for (int vId = 1; vId <= pLinhas; ++vId) {
+    test::GravaArquivo(pInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"),
+                       ScriptCliente(vId));
+  }
+}
+
+int Scripts(const TInstalacaoPrograma& pInstalacao) {
+  int vTotal = 0;
+  std::error_code vErro;
+  for (std::filesystem::directory_iterator vItem(pInstalacao.Arquivo("FILA"), vErro), vFim;
+       !vErro && vItem != vFim; vItem.increment(vErro)) {
+    ++vTotal;
+  }
+  return vTotal;
+}
+
+// SIGTERM while a drain runs: no library's handler takes it (every thread blocks it); the pass
+// commits the batch it is working on and starts no other, and the drain ends with 143 after its
+// summary. Nothing committed keeps its script; nothing is half applied.
+TEST(Programa, SigtermNoEsvaziarTerminaDepoisDoLoteEmCurso) {
+  constexpr int Linhas = 5000;
+  TTempDatabase vBanco;
+  TInstalacaoPrograma vInstalacao("qnd_esvaziar_sigterm");
+  vInstalacao.ApontaPara(vBanco);
+  Backlog(vBanco, vInstalacao, Linhas);
+
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  ASSERT_TRUE(test::Aguarda([&] { return Scripts(vInstalacao) < Linhas; }, 120s))
+      << test::LeArquivo(vInstalacao.Arquivo("err"));
+  std::string vDetalhe;
+  EXPECT_TRUE(test::TodasAsThreadsBloqueiamSinaisDeFim(vProcesso.Pid(), vDetalhe)) << vDetalhe;
+  vProcesso.Sinal(SIGTERM);
+  ASSERT_EQ(vProcesso.Espera(60s), 143) << test::LeArquivo(vInstalacao.Arquivo("err"));
+
+  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_NE(vErro.find("quenarde: interrompido por SIGTERM depois do lote em curso\n"),
+            std::string::npos)
+      << vErro;
+  const int vPendentes = Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0");
+  EXPECT_GT(vPendentes, 0) << "the drain went on to the end";
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"),
+            Linhas - vPendentes);
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"), Linhas - vPendentes);
+  EXPECT_EQ(Scripts(vInstalacao), vPendentes);
+  EXPECT_NE(vErro.find(" " + std::to_string(vPendentes) + " pendentes, "), std::string::npos)
+      << vErro;
+}
+
+// The scripts that integrated rows left behind (a deletion that failed, a crash after a commit)
+// go at the service's start and at a drain's end, even with nothing pending; a pending, failed or
+// unknown row's file stays.
+TEST(Programa, OrfaosDeRegistrosIntegradosSaoApagados) {
+  TTempDatabase vBanco;
+  for (const char* vModo : {"--esvaziar", "--sem-janela"}) {
+    SCOPED_TRACE(vModo);
+    TInstalacaoPrograma vInstalacao(std::string("qnd_orfaos") + (vModo[2] == 'e' ? "_e" : "_s"));
+    vInstalacao.ApontaPara(vBanco);
+    vBanco.Execute("DELETE FROM FILAINTEGOFFLINE");
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, CODEMPRESA, MAQUINA, STATUS) VALUES (1, '009', 'X', 1)");
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, CODEMPRESA, MAQUINA, STATUS) VALUES (2, '009', 'X', 3)");
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, CODEMPRESA, MAQUINA, STATUS) VALUES (3, '009', 'X', 0)");
+    for (int vId = 1; vId <= 4; ++vId) {
+      test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json"), "[]");
+    }
+    TProcesso vProcesso(vInstalacao.Executavel(), {vModo}, test::SemDisplay(),
+                        vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    if (std::string(vModo) == "--esvaziar") {
+      EXPECT_EQ(vProcesso.Espera(60s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+    } else {
+      EXPECT_TRUE(test::Aguarda(
+          [&] { return !std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")); }, 30s));
+      vProcesso.Sinal(SIGTERM);
+      EXPECT_EQ(vProcesso.Espera(30s), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
+    for (int vId = 2; vId <= 4; ++vId) {
+      EXPECT_TRUE(
+          std::filesystem::exists(vInstalacao.Arquivo("FILA/" + std::to_string(vId) + ".json")))
+          << vId;
+    }
+    EXPECT_NE(vInstalacao.Log().find("Varredura da fila: 1 script(s)"), std::string::npos)
+        << vInstalacao.Log();
+  }
+}
+
+// Kilobytes of a process's writable private memory (VmData), 0 when it cannot be read.
+long MemoriaDeDados(pid_t pPid) {
+  std::ifstream vStatus("/proc/" + std::to_string(pPid) + "/status");
+  for (std::string vLinha; std::getline(vStatus, vLinha);) {
+    if (vLinha.rfind("VmData:", 0) == 0) return std::stol(vLinha.substr(7));
+  }
+  return 0;
+}
+
+// Memory runs out on a script far larger than the rest (prlimit on the program's data): a fault
+// of the machine, not of the row. The drain stops with every row of the batch pending, none
+// failed, the fault logged once; once the large row is gone, every other row is applied once.
+TEST(Programa, MemoriaEsgotadaDeixaOsRegistrosPendentes) {
+  constexpr int Linhas = 6;
+  constexpr int Grande = 3;
+  TTempDatabase vBanco;
+  TInstalacaoPrograma vInstalacao("qnd_memoria");
+  vInstalacao.ApontaPara(vBanco);
+  std::ofstream(vInstalacao.Arquivo("caminho.ini"), std::ios::app)
+      << "[QUENARDE]\r\nLIMITE_SCRIPT_KB=262144\r\n";
+  vBanco.Execute("CREATE TABLE ANEXO (ID INTEGER NOT NULL PRIMARY KEY, TEXTO BLOB SUB_TYPE TEXT)");
+
+  // The program's own memory once it has attached, with nothing to do.
+  long vBase = 0;
+  {
+    TProcesso vOcioso(vInstalacao.Executavel(), {"--sem-janela"}, test::SemDisplay(),
+                      vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    ASSERT_TRUE(test::Aguarda(
+        [&] { return vInstalacao.Log().find("Verificando Fila de Pend") != std::string::npos; },
+        30s));
+    vBase = MemoriaDeDados(vOcioso.Pid());
+    vOcioso.Sinal(SIGTERM);
+    ASSERT_EQ(vOcioso.Espera(30s), 0);
+  }
+  ASSERT_GT(vBase, 0);
+
+  Backlog(vBanco, vInstalacao, Linhas);
+  // 120 MB of text: reading and parsing it needs several times that.
+  test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(Grande) + ".json"),
+                     R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":"INSERT INTO ANEXO )j"
+                     R"j((ID, TEXTO) VALUES (1, :T)"},{"nome":"T","tipo":"S","valor":")j" +
+                         std::string(120 << 20, 't') + "\"}]");
+  const std::string vLimite = "--data=" + std::to_string((vBase + 150 * 1024) * 1024);
+  TProcesso vDreno("/usr/bin/prlimit", {vLimite, vInstalacao.Executavel(), "--esvaziar"},
+                   test::SemDisplay(), vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vDreno.Espera(120s), 1) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_NE(vErro.find("parada por uma falha do ambiente (os registros continuam pendentes)"),
+            std::string::npos)
+      << vErro;
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 3"), 0);
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"),
+            Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"));
+  const std::string vLog = vInstalacao.Log();
+  const std::string vAlerta = "Falha do ambiente, n";
+  EXPECT_NE(vLog.find(vAlerta), std::string::npos) << vErro;
+  EXPECT_EQ(vLog.find(vAlerta), vLog.rfind(vAlerta));
+  EXPECT_NE(vLog.find("(memoria)"), std::string::npos);
+
+  // The operator takes the large row away: the rest is applied, each row once.
+  vBanco.Execute("DELETE FROM FILAINTEGOFFLINE WHERE ID = " + std::to_string(Grande));
+  std::filesystem::remove(vInstalacao.Arquivo("FILA/" + std::to_string(Grande) + ".json"));
+  TProcesso vDeNovo(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                    vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  EXPECT_EQ(vDeNovo.Espera(60s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"), Linhas - 1);
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
 }
 
 TEST(Programa, DiasLogApagaLogsAntigosDoPrograma) {

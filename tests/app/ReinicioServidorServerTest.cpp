@@ -68,12 +68,13 @@ TEST(ReinicioServidor, SemJanelaRetomaSozinhoEAplicaCadaRegistroUmaVez) {
   ASSERT_TRUE(vDrenou) << vInstalacao.Log();
   EXPECT_EQ(Conta(*vConexao, "SELECT COUNT(*) FROM CLIENTE"), Linhas);
   EXPECT_EQ(Conta(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
-  // Caught by a pass on its kept attachment, or by the count before it (which then lets that
-  // attachment go, so no pass meets it dead).
+  // A lost server is the machine's fault, said once with when it was over; or the count before
+  // a pass caught it first (and let that attachment go, so no pass met it dead).
   const std::string vLog = vInstalacao.Log();
-  EXPECT_TRUE(vLog.find("FALHA CRITICA") != std::string::npos ||
-              vLog.find("Falha ao processar pend") != std::string::npos)
+  const bool vPassagemViu = vLog.find("Falha do ambiente, n") != std::string::npos;
+  EXPECT_TRUE(vPassagemViu || vLog.find("Falha ao processar pend") != std::string::npos)
       << "the restart was not noticed";
+  if (vPassagemViu) EXPECT_NE(vLog.find("terminou: a integra"), std::string::npos);
 }
 
 }  // namespace

@@ -57,8 +57,9 @@ TEST_F(ConexaoFilaTest, PassagensSeguidasUsamAMesmaConexaoEAvisamLoteCheio) {
   EXPECT_EQ(Ocorrencias("Excluindo antigos registros já sincronizados."), 2);
 }
 
-// An attachment cut from outside: that pass fails critically and drops it, the next attaches anew
-// and integrates what was left; nothing applied twice.
+// An attachment cut from outside: a fault of the machine, not of the rows. That pass stops with
+// its rows pending and drops the attachment, the next attaches anew and integrates what was left;
+// nothing applied twice, and the log says when the fault was over.
 TEST_F(ConexaoFilaTest, ConexaoPerdidaEDescartadaEAProximaPassagemReconecta) {
   EnfileiraClientes(1, 3);
   EXPECT_EQ(PassagemMantida(2).Integrados, 2);
@@ -66,13 +67,16 @@ TEST_F(ConexaoFilaTest, ConexaoPerdidaEDescartadaEAProximaPassagemReconecta) {
   Executa("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + std::to_string(vPerdida));
 
   const TResultadoPassagem vFalha = PassagemMantida(2);
-  EXPECT_TRUE(vFalha.FalhaCritica);
+  EXPECT_TRUE(vFalha.FalhaDaMaquina) << vFalha.MensagemFalha;
+  EXPECT_FALSE(vFalha.FalhaCritica);
   EXPECT_FALSE(vMantida.Aberta());
+  EXPECT_EQ(Ocorrencias("Falha do ambiente, não dos registros (conexao): "), 1) << Log();
   const TResultadoPassagem vRetomada = PassagemMantida(2);
   EXPECT_EQ(vRetomada.Integrados, 1) << vRetomada.MensagemFalha;
   EXPECT_NE(IdDaConexaoMantida(), vPerdida);
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 3);
   EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
+  EXPECT_EQ(Ocorrencias("A falha do ambiente (conexao) terminou"), 1);
 }
 
 // A full batch's pass reads the next batch's scripts while it commits. What the next pass runs is

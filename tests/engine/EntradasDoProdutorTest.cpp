@@ -168,8 +168,10 @@ TEST_F(EntradasDoProdutorTest, PastaFilaRemovidaNoMeioDoParNaoAfetaOProximoPar) 
   EXPECT_FALSE(vResultado.FalhaCritica) << vResultado.MensagemFalha;
   EXPECT_EQ(Status(vPrimeiroPar), 1);
   EXPECT_EQ(Valor("SELECT NOME FROM CLIENTE WHERE CODIGO = 1"), "b");
-  EXPECT_EQ(Status(vSegundoPar), 3);  // its script went with the folder
-  EXPECT_NE(MsgErro(vSegundoPar).find("Arquivo não encontrado."), std::string::npos);
+  // Its script went with the folder: a fault of the machine, the row waits for the folder.
+  EXPECT_TRUE(vResultado.FalhaDaMaquina);
+  EXPECT_EQ(Status(vSegundoPar), 0);
+  EXPECT_FALSE(std::filesystem::exists(vFila));
 }
 
 }  // namespace

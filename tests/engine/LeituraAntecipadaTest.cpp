@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
 #include "support/Instalacao.h"
 #include "support/TempDir.h"
 #include <quenarde/engine/LeituraAntecipada.h>
@@ -57,6 +61,35 @@ TEST_F(LeituraAntecipadaTest, LoteMaiorQueAJanelaEAbandonadoNoMeio) {
     }
   }
   TLeituraAntecipada vNaoUsada(Pasta(), vIds, &LeCamposScript);
+}
+
+// The reader fills its budget ahead of the worker and never holds more; a script larger than the
+// whole budget is still read, alone.
+TEST_F(LeituraAntecipadaTest, OrcamentoLimitaOsBytesLidosAFrente) {
+  const std::string vValor(10000, 'v');
+  std::vector<int> vIds;
+  for (int vId = 1; vId <= 20; ++vId) {
+    WriteBinaryFile(
+        Pasta() + std::to_string(vId) + ".json",
+        MontaScript("DELETE FROM CLIENTE WHERE NOME = :N",
+                    {{"N", "S", vId == 10 ? vValor + vValor + vValor + vValor : vValor}}));
+    vIds.push_back(vId);
+  }
+  const std::uintmax_t vArquivo = std::filesystem::file_size(Pasta() + "1.json");
+  const std::uintmax_t vOrcamento = vArquivo * 3 + vArquivo / 2;
+  TLeituraAntecipada vLeitura(Pasta(), vIds, &LeCamposScript, vOrcamento);
+  const auto vPrazo = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (vLeitura.PicoRetido() < vArquivo * 3 && std::chrono::steady_clock::now() < vPrazo) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(vLeitura.PicoRetido(), vArquivo * 3);  // three read ahead, the fourth waits
+  for (const int vId : vIds) {
+    const std::unique_ptr<TColCampo> vCampos = vLeitura.Campos(vId);
+    ASSERT_NE(vCampos, nullptr) << vId;
+    EXPECT_EQ(vCampos->Retorna(1)->valor().size(), vId == 10 ? 40000u : 10000u);
+  }
+  EXPECT_LE(vLeitura.PicoRetido(),
+            std::max(vOrcamento, std::filesystem::file_size(Pasta() + "10.json")));
 }
 
 }  // namespace

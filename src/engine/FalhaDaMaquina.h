@@ -1,0 +1,37 @@
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include <quenarde/platform/Exceptions.h>
+
+namespace quenarde {
+
+// A fault of the machine, not of the row being worked: the database's disk full or failing, the
+// connection lost, the memory exhausted, the queue folder missing or unreadable, a script that
+// cannot be read for the system's reasons. It stops the pass with the pair's rows still pending and
+// its transaction undone; the pass is tried again later. Tipo() names the kind ("banco",
+// "conexao", "memoria", "pasta", "arquivo"), which the log uses to report a lasting fault once.
+class EFalhaDaMaquina : public Exception {
+ public:
+  EFalhaDaMaquina(std::string pTipo, const std::string& pMensagem)
+      : Exception(pMensagem), vTipo(std::move(pTipo)) {}
+  const char* ClassName() const noexcept override { return "EFalhaDaMaquina"; }
+  [[noreturn]] void RaiseWithMessage(const std::string& pMensagem) const override {
+    throw EFalhaDaMaquina(vTipo, pMensagem);
+  }
+  const std::string& Tipo() const { return vTipo; }
+
+ private:
+  std::string vTipo;
+};
+
+// The kind of machine fault that E is (see EFalhaDaMaquina), or empty when E is a fault of the row
+// (a constraint, a conversion, a script that does not parse, a file that is not a regular file).
+std::string TipoDeFalhaDaMaquina(const std::exception& E);
+
+// Raises EFalhaDaMaquina when the queue folder pPasta is missing, not a folder, or cannot be
+// read; never creates it (the installation made it: a missing one may be an unmounted share).
+void VerificaPastaFila(const std::string& pPasta);
+
+}  // namespace quenarde
