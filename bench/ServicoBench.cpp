@@ -5,6 +5,7 @@
 //   ServicoBench memoria [ROWS [SECONDS [servidor [L/S]]]]  (default 100000 rows, 600 s;
 //                                                         producers at L/S, default 20, on a
 //                                                         server)
+//   ServicoBench scripts-grandes [SCRIPTS [KB]]          (default 60 scripts of 3990 KiB)
 //   ServicoBench preparar ROWS PARES PASTA               (an installation left in PASTA)
 //   ServicoBench piso ROWS PARES PASTA                   (the floor on a copy of it)
 //
@@ -38,6 +39,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -255,16 +257,30 @@ class TPrograma {
     return static_cast<double>(vUtime + vStime) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   // Resident memory in kB.
-  long Rss() const {
+  long Rss() const { return Status("VmRSS:"); }
+  // The most resident memory so far, in kB (0 once the process is gone).
+  long PicoRss() const { return Status("VmHWM:"); }
+  // Whether the process has ended (reaped by Espera then).
+  bool Terminou() {
+    int vEstado = 0;
+    if (waitpid(vPid, &vEstado, WNOHANG) != vPid) return false;
+    vCodigo = WIFEXITED(vEstado) ? WEXITSTATUS(vEstado) : 128 + WTERMSIG(vEstado);
+    vPid = -1;
+    return true;
+  }
+  int Codigo() const { return vCodigo; }
+
+ private:
+  long Status(const char* pCampo) const {
     std::ifstream vStatus("/proc/" + std::to_string(vPid) + "/status");
     for (std::string vLinha; std::getline(vStatus, vLinha);) {
-      if (vLinha.rfind("VmRSS:", 0) == 0) return std::stol(vLinha.substr(6));
+      if (vLinha.rfind(pCampo, 0) == 0) return std::stol(vLinha.substr(std::strlen(pCampo)));
     }
     return 0;
   }
 
- private:
   pid_t vPid = -1;
+  int vCodigo = -1;
 };
 
 std::string LogDaInstalacao(const TInstalacao& pInstalacao) {
@@ -545,6 +561,46 @@ void Memoria(int pLinhas, int pSegundos, int pPorSegundo) {
       Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS NOT IN (0, 1)"));
 }
 
+// pScripts rows of one pair whose scripts are about pKB KiB each (one "S" value into a text blob),
+// drained by "quenarde --esvaziar" once per read-ahead budget; the peak resident memory (VmHWM,
+// sampled every 10 ms until the exit) and the time of each drain.
+void ScriptsGrandes(int pScripts, int pKB) {
+  std::printf("scripts-grandes: %d scripts de %d KiB num par, quenarde --esvaziar (embarcado)\n",
+              pScripts, pKB);
+  std::printf("%24s %12s %10s %8s\n", "LEITURA_ANTECIPADA_KB", "pico RSS kB", "s", "saída");
+  for (const int vOrcamento : {0, 8192, 4194304}) {
+    TTempDatabase vBanco = NovoBanco();
+    TInstalacao vInstalacao(vBanco);
+    {
+      auto vConexao = vBanco.Connect();
+      vConexao->ExecuteDirect(
+          "CREATE TABLE ANEXO (ID INTEGER NOT NULL PRIMARY KEY, TEXTO BLOB SUB_TYPE TEXT)");
+      vConexao->ExecuteDirect("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('01', 'CX1')");
+    }
+    const std::string vTexto(static_cast<std::size_t>(pKB) * 1024 - 256, 't');
+    for (int i = 1; i <= pScripts; ++i) {
+      vInstalacao.Enfileira("01", "CX1", "ANEXO", "INSERT INTO ANEXO (ID, TEXTO) VALUES (:ID, :T)",
+                            {{"ID", "I", std::to_string(i)}, {"T", "S", vTexto}});
+    }
+    if (vOrcamento > 0) {
+      std::ofstream(vInstalacao.Pasta() + "/caminho.ini", std::ios::app)
+          << "[QUENARDE]\r\nLEITURA_ANTECIPADA_KB=" << vOrcamento << "\r\n";
+    }
+    GravaNoDisco();
+    const auto vInicio = TRelogio::now();
+    TPrograma vDreno(vInstalacao, {"--esvaziar"});
+    long vPico = 0;
+    while (!vDreno.Terminou()) {
+      vPico = std::max(vPico, vDreno.PicoRss());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::printf("%24s %12ld %10.1f %8d\n",
+                vOrcamento == 0 ? "padrão (16384)" : std::to_string(vOrcamento).c_str(), vPico,
+                Segundos(vInicio), vDreno.Codigo());
+    std::fflush(stdout);
+  }
+}
+
 // The engine's side of "esvaziar" left ready in pPasta (banco.fdb, caminho.ini, FILA/), to be
 // copied and drained again under a profiler: "cp -a PASTA X && X/quenarde --esvaziar".
 void Prepara(int pLinhas, int pPares, const std::string& pPasta) {
@@ -593,6 +649,8 @@ int main(int argc, char** argv) {
       Prepara(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
     } else if (vModo == "piso" && argc > 4) {
       PisoNaPasta(std::atoi(argv[2]), std::atoi(argv[3]), argv[4]);
+    } else if (vModo == "scripts-grandes") {
+      ScriptsGrandes(Argumento(argc, argv, 2, 60), Argumento(argc, argv, 3, 3990));
     } else if (vModo == "memoria") {
       vServidor = argc > 4 && std::string(argv[4]) == "servidor";
       Memoria(Argumento(argc, argv, 2, 100000), Argumento(argc, argv, 3, 600),
@@ -601,6 +659,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr,
                    "uso: ServicoBench esvaziar [LINHAS [RODADAS [servidor]]] | ocioso "
                    "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS [servidor [L/S]]]] | "
+                   "scripts-grandes [SCRIPTS [KB]] | "
                    "preparar LINHAS PARES "
                    "PASTA\n");
       return 2;
