@@ -74,7 +74,9 @@ TEST(ReinicioServidor, SemJanelaRetomaSozinhoEAplicaCadaRegistroUmaVez) {
   const bool vPassagemViu = vLog.find("Falha do ambiente, n") != std::string::npos;
   EXPECT_TRUE(vPassagemViu || vLog.find("Falha ao processar pend") != std::string::npos)
       << "the restart was not noticed";
-  if (vPassagemViu) EXPECT_NE(vLog.find("terminou: a integra"), std::string::npos);
+  if (vPassagemViu) {
+    EXPECT_NE(vLog.find("terminou: a integra"), std::string::npos);
+  }
 }
 
 }  // namespace
