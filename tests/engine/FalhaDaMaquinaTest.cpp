@@ -12,6 +12,8 @@
 #include <fstream>
 #include <optional>
 
+#include <quenarde/db/FirebirdApi.h>
+
 #include "engine/EngineFixture.h"
 
 namespace quenarde::test {
@@ -181,6 +183,9 @@ TEST(FalhaDaMaquinaDiscoTest, DiscoCheioDoBancoDeixaOsRegistrosPendentes) {
   RegistraClassesFila();
   TAvisosRepetidos::get().Limpa();
   const std::uintmax_t vInicioLog = TamanhoDoLog();
+  // The engine's lock files stay off the disk that fills, as a store's are in the runtime folder:
+  // the engine is loaded before TMPDIR points there.
+  fbdetail::Master();
   const char* vTmpAntes = std::getenv("TMPDIR");
   const std::string vTmp = vTmpAntes != nullptr ? vTmpAntes : "";
   ::setenv("TMPDIR", vDisco.Pasta().c_str(), 1);
