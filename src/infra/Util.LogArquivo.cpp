@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <fcntl.h>
@@ -77,12 +78,14 @@ constexpr std::chrono::milliseconds PausaTrava{5};
 constexpr mode_t ModoArquivoLog = 0640;
 constexpr mode_t ModoPastaLog = 0750;
 
-// Bytes written; stops at the first failure (full disk, file size limit).
+// Bytes written; stops at the first failure (full disk, file size limit), errno telling why.
 std::size_t GravaTudo(int pArquivo, const std::string& pBytes) {
   std::size_t vFeito = 0;
+  errno = 0;
   while (vFeito < pBytes.size()) {
     const ssize_t n = ::write(pArquivo, pBytes.data() + vFeito, pBytes.size() - vFeito);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;
     if (n <= 0) break;
     vFeito += static_cast<std::size_t>(n);
   }
@@ -98,18 +101,54 @@ void TravaPorUmMomento(int pArquivo) {
   }
 }
 
-// Appends one burst to one file; the bytes written (none when it cannot be opened).
+// A file made by another account (root running the program by hand) gets the folder's owner and
+// group, so the service that owns the folder goes on writing it for the rest of the day.
+void DaODonoDaPasta(int pArquivo, const std::string& pCaminho) {
+  struct stat vPasta {};
+  struct stat vProprio {};
+  const std::size_t vBarra = pCaminho.find_last_of('/');
+  const std::string vNomePasta = vBarra == std::string::npos ? "." : pCaminho.substr(0, vBarra + 1);
+  if (::stat(vNomePasta.c_str(), &vPasta) != 0 || ::fstat(pArquivo, &vProprio) != 0) return;
+  if (vPasta.st_uid != vProprio.st_uid || vPasta.st_gid != vProprio.st_gid) {
+    (void)::fchown(pArquivo, vPasta.st_uid, vPasta.st_gid);
+  }
+}
+
 // O_NOFOLLOW: a link planted in the folder does not redirect the service's writes;
 // O_NONBLOCK: a FIFO in the file's place fails instead of blocking.
-std::size_t AnexaAoArquivo(const std::string& pArquivo, const std::string& pBytes) {
-  const int vArquivo =
-      ::open(pArquivo.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
-             ModoArquivoLog);
-  if (vArquivo < 0) return 0;
+int AbreLog(const std::string& pArquivo) {
+  constexpr int Modos = O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  for (int vTentativa = 0; vTentativa < 3; ++vTentativa) {
+    const int vNovo = ::open(pArquivo.c_str(), Modos | O_CREAT | O_EXCL, ModoArquivoLog);
+    if (vNovo >= 0) {
+      DaODonoDaPasta(vNovo, pArquivo);
+      return vNovo;
+    }
+    if (errno != EEXIST) return -1;
+    const int vExistente = ::open(pArquivo.c_str(), Modos);
+    if (vExistente >= 0 || errno != ENOENT) return vExistente;
+  }
+  return -1;
+}
+
+struct TAnexado {
+  std::size_t Feito = 0;  // bytes written
+  int Erro = 0;           // errno of the failure that stopped it, or 0
+};
+
+// Appends one burst to one file.
+TAnexado AnexaAoArquivo(const std::string& pArquivo, const std::string& pBytes) {
+  TAnexado vResultado;
+  const int vArquivo = AbreLog(pArquivo);
+  if (vArquivo < 0) {
+    vResultado.Erro = errno;
+    return vResultado;
+  }
   TravaPorUmMomento(vArquivo);
-  const std::size_t vFeito = GravaTudo(vArquivo, pBytes);
+  vResultado.Feito = GravaTudo(vArquivo, pBytes);
+  if (vResultado.Feito < pBytes.size()) vResultado.Erro = errno != 0 ? errno : ENOSPC;
   ::close(vArquivo);  // also releases the lock
-  return vFeito;
+  return vResultado;
 }
 
 // The folder and its missing parents, each made with ModoPastaLog.
@@ -295,20 +334,33 @@ void TLogArquivo::GravaLote(const std::vector<TEntrada>& pLote) {
       vBytes += pLote[vFim].Linha;
       ++vFim;
     }
-    const std::size_t vFeito = AnexaAoArquivo(pLote[vInicio].Arquivo, vBytes);
+    const TAnexado vAnexado = AnexaAoArquivo(pLote[vInicio].Arquivo, vBytes);
     // Every line not written whole is lost.
     std::size_t vFimDaLinha = 0;
     std::uint64_t vPerdidasAgora = 0;
     for (std::size_t i = vInicio; i < vFim; ++i) {
       vFimDaLinha += pLote[i].Linha.size();
-      if (vFimDaLinha > vFeito) ++vPerdidasAgora;
+      if (vFimDaLinha > vAnexado.Feito) ++vPerdidasAgora;
     }
     if (vPerdidasAgora > 0) {
+      // Said at once: a process may end without running any destructor (_exit, a signal).
+      if (vPerdidas == 0) InformaFalha(pLote[vInicio].Arquivo, vAnexado.Erro);
       vPerdidas += vPerdidasAgora;
     } else if (vPerdidas > 0) {
       InformaPerdidas("foi retomada em " + pLote[vInicio].Arquivo);
     }
     vInicio = vFim;
+  }
+}
+
+void TLogArquivo::InformaFalha(const std::string& pArquivo, int pErro) noexcept {
+  try {
+    std::cerr << vPrefixoLog << ": não foi possível gravar o log " << pArquivo << " ("
+              << std::strerror(pErro)
+              << "); as linhas de log se perdem até a gravação voltar (veja o dono, o modo e o "
+                 "espaço da pasta log/)"
+              << std::endl;
+  } catch (...) {
   }
 }
 

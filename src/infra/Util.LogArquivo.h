@@ -54,11 +54,14 @@ class TObjectName {
 // closing it again. Another process holding that lock delays the writer for a
 // moment at most (then it appends without the lock). No queued entry is
 // dropped except when the file cannot be opened or written (missing folder,
-// full disk); lost lines are counted and reported once on stderr (the journal,
-// for the service) when writing resumes, or when the writer ends. Lines of one
-// thread keep their order. The file is created 0640 and a missing folder 0750
-// (a umask may narrow, never widen them): the lines hold paths, users and
-// rows' values.
+// full disk, a file of another account): the first loss is reported on stderr
+// (the journal, for the service) at once, naming the file and the cause, so it
+// shows however the process ends; the lost lines are counted and reported once
+// more when writing resumes, or when the writer ends. Lines of one thread keep
+// their order. The file is created 0640 and a missing folder 0750 (a umask may
+// narrow, never widen them): the lines hold paths, users and rows' values. A
+// file created by an account other than the folder's owner (root running the
+// program by hand) is given the folder's owner and group.
 //
 // Thread safety: every operation may be called from any thread. Destruction
 // queues "**** Log finalizado ****" and waits until everything queued is
@@ -118,6 +121,7 @@ class TLogArquivo {
   void Escritor();
   void GravaLote(const std::vector<TEntrada>& pLote);
   // Writer thread only (and the destructor, once the writer has ended).
+  void InformaFalha(const std::string& pArquivo, int pErro) noexcept;
   void InformaPerdidas(const std::string& pSituacao) noexcept;
   void AplicaRetencao(const std::string& pArquivoAtual);
 

@@ -236,48 +236,81 @@ TEST_F(LogArquivoTest, TravaDeOutroProcessoNaoSeguraOEscritor) {
   EXPECT_NE(LeArquivo(vLog.NomeLog()).find("durante a trava"), std::string::npos);
 }
 
-// Lines that cannot be written (here the file size limit, as a full disk) are counted and
-// reported once on stderr when writing resumes. Run in a child: the limit is process-wide.
-TEST_F(LogArquivoTest, LinhasPerdidasSaoContadasEInformadasUmaVez) {
-  const std::filesystem::path vErros = vDir / "stderr";
-  const pid_t vFilho = ::fork();
-  ASSERT_GE(vFilho, 0);
-  if (vFilho == 0) {
-    const int vSaida = ::open(vErros.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::dup2(vSaida, STDERR_FILENO);
-    ::signal(SIGXFSZ, SIG_IGN);
-    {
-      TLogArquivo vLog("Cheio");
-      vLog.Info(nullptr, "antes");
-      vLog.Flush();
+// Lines that cannot be written (here the file size limit, as a full disk) are reported on stderr
+// at once, naming the file and the cause, whatever way the process then ends; the count follows
+// once writing resumes. Run in a child: the limit is process-wide.
+TEST_F(LogArquivoTest, LinhasPerdidasSaoInformadasNaHoraEContadasAoVoltar) {
+  for (const bool vSaidaAbrupta : {false, true}) {
+    SCOPED_TRACE(vSaidaAbrupta ? "_exit while lines are lost" : "writing resumes");
+    // stderr through a pipe: a file would be cut by the same size limit.
+    int vCano[2];
+    ASSERT_EQ(::pipe(vCano), 0);
+    const pid_t vFilho = ::fork();
+    ASSERT_GE(vFilho, 0);
+    if (vFilho == 0) {
+      ::dup2(vCano[1], STDERR_FILENO);
+      ::signal(SIGXFSZ, SIG_IGN);
+      auto* vLog = new TLogArquivo("Cheio");  // never destroyed on the abrupt way
+      vLog->Info(nullptr, "antes");
+      vLog->Flush();
       rlimit vLimite{};
       ::getrlimit(RLIMIT_FSIZE, &vLimite);
       const rlimit vOriginal = vLimite;
-      vLimite.rlim_cur = std::filesystem::file_size(vLog.NomeLog());
+      vLimite.rlim_cur = std::filesystem::file_size(vLog->NomeLog());
       ::setrlimit(RLIMIT_FSIZE, &vLimite);
-      for (int i = 0; i < 3; ++i) vLog.Info(nullptr, "perdida");
-      vLog.Flush();
+      for (int i = 0; i < 3; ++i) vLog->Info(nullptr, "perdida");
+      vLog->Flush();
+      if (vSaidaAbrupta) ::_exit(0);
       ::setrlimit(RLIMIT_FSIZE, &vOriginal);
-      vLog.Info(nullptr, "depois");
-      vLog.Flush();
-      vLog.Info(nullptr, "outra");
-      vLog.LogAtivo(false);
+      vLog->Info(nullptr, "depois");
+      vLog->Flush();
+      vLog->Info(nullptr, "outra");
+      vLog->LogAtivo(false);
+      delete vLog;
+      ::_exit(0);
     }
-    ::_exit(0);
+    ::close(vCano[1]);
+    std::string vErros;
+    char vBloco[512];
+    for (ssize_t n; (n = ::read(vCano[0], vBloco, sizeof vBloco)) > 0;) vErros.append(vBloco, n);
+    ::close(vCano[0]);
+    int vEstado = 0;
+    ASSERT_EQ(::waitpid(vFilho, &vEstado, 0), vFilho);
+    ASSERT_TRUE(WIFEXITED(vEstado) && WEXITSTATUS(vEstado) == 0);
+    const std::string vArquivo = Arquivo("LogCheio20261211.txt").string();
+    const std::string vLog = LeArquivo(vArquivo);
+    EXPECT_NE(vLog.find("antes"), std::string::npos);
+    EXPECT_EQ(vLog.find("perdida"), std::string::npos);
+    std::vector<std::string> vLinhas;
+    std::istringstream vTexto(vErros);
+    for (std::string vLinha; std::getline(vTexto, vLinha);) vLinhas.push_back(vLinha);
+    ASSERT_EQ(vLinhas.size(), vSaidaAbrupta ? 1u : 2u) << vErros;
+    EXPECT_EQ(vLinhas[0], "Cheio: não foi possível gravar o log " + vArquivo +
+                              " (File too large); as linhas de log se perdem até a gravação "
+                              "voltar (veja o dono, o modo e o espaço da pasta log/)");
+    if (!vSaidaAbrupta) {
+      EXPECT_NE(vLog.find("depois"), std::string::npos);
+      EXPECT_EQ(vLinhas[1].rfind("Cheio: 3 linha(s) de log perdida(s)", 0), 0u) << vLinhas[1];
+      EXPECT_NE(vLinhas[1].find("retomada em " + vArquivo), std::string::npos) << vLinhas[1];
+    }
+    std::filesystem::remove(vArquivo);
   }
-  int vEstado = 0;
-  ASSERT_EQ(::waitpid(vFilho, &vEstado, 0), vFilho);
-  ASSERT_TRUE(WIFEXITED(vEstado) && WEXITSTATUS(vEstado) == 0);
-  const std::string vLog = LeArquivo(Arquivo("LogCheio20261211.txt"));
-  EXPECT_NE(vLog.find("antes"), std::string::npos);
-  EXPECT_EQ(vLog.find("perdida"), std::string::npos);
-  EXPECT_NE(vLog.find("depois"), std::string::npos);
-  const std::string vTexto = LeArquivo(vErros);
-  EXPECT_EQ(vTexto.rfind("Cheio: 3 linha(s) de log perdida(s)", 0), 0u) << vTexto;
-  EXPECT_NE(vTexto.find("retomada em " + Arquivo("LogCheio20261211.txt").string()),
-            std::string::npos)
-      << vTexto;
-  EXPECT_EQ(std::count(vTexto.begin(), vTexto.end(), '\n'), 1) << vTexto;
+}
+
+// root running the program by hand in the service's folder makes today's file: it gets the
+// folder's owner and group, so the service goes on writing it.
+TEST_F(LogArquivoTest, ArquivoCriadoPorOutraContaFicaComODonoDaPasta) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: creates a file for another account";
+  std::filesystem::create_directories(vDir / "log");
+  ASSERT_EQ(::chown((vDir / "log").c_str(), 65534, 65534), 0);
+  TLogArquivo vLog("Dono");
+  vLog.Info(nullptr, "linha");
+  vLog.Flush();
+  struct stat vInfo {};
+  ASSERT_EQ(::stat(vLog.NomeLog().c_str(), &vInfo), 0);
+  EXPECT_EQ(vInfo.st_uid, 65534u);
+  EXPECT_EQ(vInfo.st_gid, 65534u);
+  EXPECT_EQ(vInfo.st_mode & 07777, 0640u);
 }
 
 // Every line well formed; per writer tag, sequence numbers strictly in order.
