@@ -20,7 +20,21 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.sysusers DESTINATION ${QUENARDE
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.default DESTINATION /usr/share/quenarde
         COMPONENT programas)
 
-# The maintainer scripts name the installation folder chosen when configuring (the package's).
+# Debian's documentation of the package: copyright, changelog (compressed as dpkg expects it for a
+# native package), the lintian overrides for what is deliberate, with the reason beside each.
+set(quenarde_doc ${CMAKE_BINARY_DIR}/packaging/doc)
+file(MAKE_DIRECTORY ${quenarde_doc})
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/changelog)
+execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog
+                OUTPUT_FILE ${quenarde_doc}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${quenarde_doc}/changelog.gz
+        DESTINATION /usr/share/doc/quenarde COMPONENT programas)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.lintian-overrides
+        DESTINATION /usr/share/lintian/overrides RENAME quenarde COMPONENT programas)
+
+# The maintainer scripts name the installation folder chosen when configuring (the package's);
+# postrm knows the environment file as the package installs it, to delete it on purge only then.
+file(MD5 ${CMAKE_CURRENT_LIST_DIR}/quenarde.default QUENARDE_MD5_AMBIENTE)
 foreach(quenarde_script postinst postrm)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/${quenarde_script}.in
                  ${CMAKE_BINARY_DIR}/packaging/${quenarde_script} @ONLY
@@ -58,10 +72,16 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 
 set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_NAME quenarde)
 set(CPACK_COMPONENT_PROGRAMAS_DESCRIPTION "Integração da fila offline da loja (Firebird)
-The program quenarde and the tool quenarde-admin in /opt/quenarde, and the systemd unit quenarde.service.")
+The program quenarde and the tool quenarde-admin in /opt/quenarde, and the
+systemd unit quenarde.service that runs the program as the system user
+quenarde. Producers of the queue write scripts through the group
+quenarde-fila.")
 # Shared libraries the programs link (fbclient, Qt 6, PCRE2, the C++ run-time) become
 # dependencies through dpkg-shlibdeps (the programs are stripped in the package).
 set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_SHLIBDEPS ON)
+# Beside those: the embedded engine (a local database is opened without a server) and adduser,
+# which postinst uses for the accounts.
+set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_DEPENDS "firebird3.0-server-core, adduser")
 set(CPACK_STRIP_FILES ON)
 # The maintainer scripts of the programs' package (extend this list).
 set(CPACK_DEBIAN_PROGRAMAS_PACKAGE_CONTROL_EXTRA

@@ -11,6 +11,7 @@ PACKAGES=(
   libsystemd-dev libcurl4-openssl-dev libarchive-dev libcups2-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils xauth
+  lintian
   fonts-dejavu-core fonts-liberation
   # the tests under a real systemd: a Debian tree booted in a container
   mmdebstrap systemd-container

@@ -1,10 +1,16 @@
-// enfileirar: queues one row the way a producer does (row + FILA/<ID>.json).
+// enfileirar: queues one row the way a producer does (row + FILA/<ID>.json). The row goes
+// through the connection of caminho.ini, or through the producer's own (--caminho, --usuario and
+// the password from stdin with "--senha -", else asked on the terminal): a producer writes
+// FILA/ through its group and never reads the service's secrets.
 #include <iostream>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <quenarde/admin/ArquivoProtegido.h>
 #include <quenarde/admin/Command.h>
+#include <quenarde/admin/LeituraSenha.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Transaction.h>
 #include <quenarde/platform/DateTime.h>
@@ -20,6 +26,8 @@ namespace {
 
 struct TArgsEnfileirar {
   std::string Pasta, Filial, Maquina, Tabela, SQL, Acao;
+  std::string Caminho, Usuario;  // the producer's own connection; empty: caminho.ini
+  bool SenhaDaEntrada = false;
   int IdOrigem = 0;
   std::vector<TCampo> Parametros;
 };
@@ -51,6 +59,12 @@ bool LeArgsEnfileirar(const std::vector<std::string>& pArgs, TArgsEnfileirar& pS
       pSaida.Tabela = vValor;
     } else if (vOpcao == "--sql") {
       pSaida.SQL = vValor;
+    } else if (vOpcao == "--caminho") {
+      pSaida.Caminho = vValor;
+    } else if (vOpcao == "--usuario") {
+      pSaida.Usuario = vValor;
+    } else if (vOpcao == "--senha" && vValor == "-") {
+      pSaida.SenhaDaEntrada = true;
     } else if (vOpcao == "--acao") {
       pSaida.Acao = vValor;
     } else if (vOpcao == "--id-origem") {
@@ -63,6 +77,10 @@ bool LeArgsEnfileirar(const std::vector<std::string>& pArgs, TArgsEnfileirar& pS
       return false;
     }
   }
+  // The producer's connection is given whole or not at all.
+  const bool vConexaoPropria = !pSaida.Caminho.empty() || !pSaida.Usuario.empty();
+  if (vConexaoPropria && (pSaida.Caminho.empty() || pSaida.Usuario.empty())) return false;
+  if (!vConexaoPropria && pSaida.SenhaDaEntrada) return false;
   return !pSaida.Pasta.empty() && !pSaida.Filial.empty() && !pSaida.Maquina.empty() &&
          !pSaida.Tabela.empty() && !pSaida.SQL.empty();
 }
@@ -80,10 +98,31 @@ std::string Script(const TArgsEnfileirar& pArgs) {
   return GeraScript(vCampos);
 }
 
+void AbreConexaoDoProdutor(const TArgsEnfileirar& pArgs, TConnection& pConexao) {
+  const std::optional<std::string> vSenha =
+      pArgs.SenhaDaEntrada
+          ? std::optional<std::string>(LeLinhaDaEntrada())
+          : PerguntaNoTerminal("Senha de " + pArgs.Usuario + " em " + pArgs.Caminho + ": ");
+  if (!vSenha) {
+    throw std::runtime_error(
+        "enfileirar: sem terminal para perguntar a senha; passe-a pela entrada padrão com "
+        "--senha -");
+  }
+  TConnectionParams vParametros;
+  vParametros.Database = pArgs.Caminho;
+  vParametros.UserName = pArgs.Usuario;
+  vParametros.Password = *vSenha;
+  pConexao.Open(vParametros);
+}
+
 // The row becomes visible (pending) only with the commit, after its file exists.
 int Enfileira(const TArgsEnfileirar& pArgs) {
   TConnection vConexao;
-  AbreConexao(vConexao);
+  if (pArgs.Caminho.empty()) {
+    AbreConexao(vConexao);
+  } else {
+    AbreConexaoDoProdutor(pArgs, vConexao);
+  }
   TTransaction vTransacao(vConexao);
   TFilaintegoffline vLinha;
   vLinha.SetId_origem(pArgs.IdOrigem);
@@ -127,7 +166,8 @@ int Enfileirar(const std::vector<std::string>& pArgs) {
 const bool vEnfileirarRegistrado =
     RegisterCommand({"enfileirar",
                      "enfileirar --dir PASTA --filial F --maquina M --tabela T --sql SQL "
-                     "[--param NOME:TIPO:VALOR]... [--acao A] [--id-origem N]",
+                     "[--param NOME:TIPO:VALOR]... [--acao A] [--id-origem N] "
+                     "[--caminho BANCO --usuario U [--senha -]]",
                      &Enfileirar});
 
 }  // namespace

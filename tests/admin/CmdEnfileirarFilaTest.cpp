@@ -150,6 +150,28 @@ TEST_F(CmdEnfileirarTest, TextoAcentuadoEnfileiradoChegaIntactoAoBanco) {
   EXPECT_EQ(vQry.FieldByName("NOME").AsString(), vNome);
 }
 
+// A producer queues through its own connection: it never reads caminho.ini (the service's secret).
+TEST_F(CmdEnfileirarTest, ProdutorEnfileiraPelaConexaoPropriaSemCaminhoIni) {
+  const TPastaTemp vProdutor{"admin-enfileirar-produtor"};
+  const auto Enfileira = [&](const std::string& pBanco) {
+    return ExecutaAdmin({"enfileirar", "--dir", vProdutor.Caminho().string(), "--filial", "01",
+                         "--maquina", "CX1", "--tabela", "CLIENTE", "--sql", "DELETE FROM CLIENTE",
+                         "--caminho", pBanco, "--usuario", "SYSDBA", "--senha", "-"},
+                        vSaidas.Caminho(), std::string("masterkey\n"));
+  };
+  const TResultado vFalhou = Enfileira(vProdutor.Caminho().string() + "/nao-existe.fdb");
+  EXPECT_EQ(vFalhou.Codigo, 1);
+  EXPECT_NE(vFalhou.Erro.find("nao-existe.fdb"), std::string::npos) << vFalhou.Erro;
+  EXPECT_FALSE(std::filesystem::exists(vProdutor.Caminho() / "FILA"));
+
+  const TResultado r = Enfileira(vBanco.Path());
+  ASSERT_EQ(r.Codigo, 0) << r.Erro;
+  const std::string vId = r.Saida.substr(0, r.Saida.find('\n'));
+  EXPECT_TRUE(std::filesystem::exists(vProdutor.Caminho() / "FILA" / (vId + ".json"))) << vId;
+  EXPECT_FALSE(std::filesystem::exists(vProdutor.Caminho() / "caminho.ini"));
+  EXPECT_EQ(ContaLinhas(vBanco), 1);
+}
+
 TEST_F(CmdEnfileirarTest, ArgumentosRuinsNaoGravamNada) {
   const std::vector<std::vector<std::string>> vCasos = {
       {"--param", "ID:X:5"},    // unknown type code
@@ -157,7 +179,13 @@ TEST_F(CmdEnfileirarTest, ArgumentosRuinsNaoGravamNada) {
       {"--param", "ID5"},       // no type
       {"--param", "ID:I"},      // no value part
       {"--param", ":S:valor"},  // no name
-      {"--id-origem", "dez"},  {"--param"}, {"--desconhecida", "x"},
+      {"--id-origem", "dez"},
+      {"--param"},
+      {"--desconhecida", "x"},
+      // the producer's own connection is given whole: database and user
+      {"--caminho", "/x.fdb"},
+      {"--usuario", "SYSDBA"},
+      {"--senha", "-"},
   };
   for (const auto& vExtras : vCasos) {
     const TResultado r = Enfileira("01", "CX1", vExtras);

@@ -8,6 +8,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,19 +32,25 @@ std::set<std::string> Arquivos(const fs::path& pRaiz) {
 
 const std::string SysUsers = "usr/lib/sysusers.d/quenarde.conf";
 const std::string ModeloAmbiente = "usr/share/quenarde/quenarde.default";
+// Debian's documentation of the package and the lintian tags it overrides on purpose.
+const std::vector<std::string> Documentos = {"usr/share/doc/quenarde/copyright",
+                                             "usr/share/doc/quenarde/changelog.gz",
+                                             "usr/share/lintian/overrides/quenarde"};
 
 TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   test::TTempDir vRaiz("quenarde-instalacao");
   Instala(vRaiz.Path());
-  EXPECT_EQ(Arquivos(vRaiz.Path()),
-            (std::set<std::string>{"opt/quenarde/quenarde", "opt/quenarde/quenarde-admin", Unidade,
-                                   SysUsers, ModeloAmbiente}));
+  std::set<std::string> vEsperados = {"opt/quenarde/quenarde", "opt/quenarde/quenarde-admin",
+                                      Unidade, SysUsers, ModeloAmbiente};
+  vEsperados.insert(Documentos.begin(), Documentos.end());
+  EXPECT_EQ(Arquivos(vRaiz.Path()), vEsperados);
   // Nothing installed is writable but by its owner (root, when installed by root).
-  const std::map<std::string, mode_t> vModos = {{"opt/quenarde/quenarde", 0755},
-                                                {"opt/quenarde/quenarde-admin", 0755},
-                                                {Unidade, 0644},
-                                                {SysUsers, 0644},
-                                                {ModeloAmbiente, 0644}};
+  std::map<std::string, mode_t> vModos = {{"opt/quenarde/quenarde", 0755},
+                                          {"opt/quenarde/quenarde-admin", 0755},
+                                          {Unidade, 0644},
+                                          {SysUsers, 0644},
+                                          {ModeloAmbiente, 0644}};
+  for (const std::string& vDocumento : Documentos) vModos[vDocumento] = 0644;
   for (const auto& [vArquivo, vModo] : vModos) {
     struct stat vInfo {};
     ASSERT_EQ(::stat(vRaiz.File(vArquivo).c_str(), &vInfo), 0) << vArquivo;
@@ -56,6 +63,7 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   EXPECT_EQ(vAdmin.Codigo, 0) << vAdmin.Texto;
   EXPECT_EQ(vAdmin.Texto, "doze reais\n");
   EXPECT_NE(Le(vRaiz.File(SysUsers)).find("\nu quenarde "), std::string::npos);
+  EXPECT_NE(Le(vRaiz.File(SysUsers)).find("\ng quenarde-fila "), std::string::npos);
 
   const std::map<std::string, std::string> vChaves = ChavesDaUnidade(Le(vRaiz.File(Unidade)));
   const std::map<std::string, std::string> vEsperadas = {
@@ -69,11 +77,12 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
       {"Service.StandardError", "journal"},
       {"Service.User", "quenarde"},
       {"Service.Group", "quenarde"},
+      {"Service.SupplementaryGroups", "quenarde-fila"},
       {"Service.UMask", "0027"},
       {"Service.ReadWritePaths", "/opt/quenarde/FILA /opt/quenarde/log"},
       {"Service.EnvironmentFile", "-/etc/default/quenarde"},
       {"Service.RuntimeDirectory", "quenarde"},
-      {"Service.RuntimeDirectoryMode", "0750"},
+      {"Service.RuntimeDirectoryMode", "0700"},
       {"Service.Environment", "FIREBIRD_LOCK=/run/quenarde"},
       {"Service.ProtectSystem", "strict"},
       {"Service.PrivateTmp", "yes"},
@@ -137,7 +146,9 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
   ASSERT_EQ(vInfo.Codigo, 0) << vInfo.Texto;
   EXPECT_NE(vInfo.Texto.find("Package: quenarde\n"), std::string::npos) << vInfo.Texto;
   const TSaida vDepende = Executa("dpkg-deb -f " + Aspas(vDeb) + " Depends");
-  for (const char* vPacote : {"libfbclient2", "libqt6widgets6", "libqt6core6", "libstdc++6"}) {
+  // The embedded engine opens a local database; adduser makes the accounts.
+  for (const char* vPacote : {"libfbclient2", "libqt6widgets6", "libqt6core6", "libstdc++6",
+                              "firebird3.0-server-core", "adduser"}) {
     EXPECT_NE(vDepende.Texto.find(vPacote), std::string::npos) << vDepende.Texto;
   }
   for (const char* vScript : {"postinst", "prerm", "postrm"}) {
@@ -156,6 +167,13 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
     EXPECT_NE(vConteudo.Texto.find(" " + vArquivo + "\n"), std::string::npos) << vConteudo.Texto;
   }
   EXPECT_EQ(vConteudo.Texto.find("test_"), std::string::npos) << vConteudo.Texto;
+
+  // Debian's conventions: lintian says nothing but the tags the package overrides, each with its
+  // reason in the overrides file.
+  if (!Existe("lintian")) GTEST_SKIP() << "lintian not installed";
+  const TSaida vLintian = Executa("lintian --allow-root " + Aspas(vDeb));
+  EXPECT_EQ(vLintian.Codigo, 0) << vLintian.Texto;
+  EXPECT_EQ(vLintian.Texto, "");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// The package's tree installed as root, its maintainer script run, and the unit's ExecStart run
-// the way systemd would (its user, group, umask, environment and runtime folder; no systemd
-// here): the service drains a backlog queued by a producer of group quenarde through a server
-// on 127.0.0.1, and no file of FILA/, log/ or the registry is readable by others.
+// The package's tree installed as root, its maintainer scripts run, and the unit's ExecStart run
+// the way systemd would (its user, groups, umask, environment and runtime folder; no systemd
+// here): the service drains a backlog queued by a producer of group quenarde-fila, through a
+// server on 127.0.0.1 or a local database; the producer reads none of the service's secrets, and
+// no file of FILA/, log/ or the registry is readable by others. Upgrades and purge keep what the
+// administrator chose and made.
 
 #include <gtest/gtest.h>
 
@@ -46,7 +48,7 @@ std::string AmbienteDosSanitizadores() {
          " UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1";
 }
 
-constexpr const char* Produtor = "65534";  // nobody, a member of group quenarde for the test
+constexpr const char* Produtor = "65534";  // nobody, a member of group quenarde-fila for the test
 constexpr int Linhas = 12;
 
 struct TDono {
@@ -76,12 +78,18 @@ const std::map<std::string, TDono> Esperados = {
     {"opt/quenarde", {"root", "root", 0755}},
     {"opt/quenarde/quenarde", {"root", "root", 0755}},
     {"opt/quenarde/quenarde-admin", {"root", "root", 0755}},
-    {"opt/quenarde/FILA", {"quenarde", "quenarde", 02770}},
+    {"opt/quenarde/FILA", {"quenarde", "quenarde-fila", 03730}},
     {"opt/quenarde/log", {"quenarde", "quenarde", 0750}},
     {"lib/systemd/system/quenarde.service", {"root", "root", 0644}},
     {"usr/lib/sysusers.d/quenarde.conf", {"root", "root", 0644}},
     {"usr/share/quenarde/quenarde.default", {"root", "root", 0644}},
-    {"etc/default/quenarde", {"root", "quenarde", 0640}},
+    {"usr/share/doc/quenarde/copyright", {"root", "root", 0644}},
+    {"usr/share/doc/quenarde/changelog.gz", {"root", "root", 0644}},
+    {"usr/share/lintian/overrides/quenarde", {"root", "root", 0644}},
+    // The links of the unit, recorded by deb-systemd-helper for purge to remove.
+    {"var/lib/systemd/deb-systemd-helper-enabled/quenarde.service.dsh-also",
+     {"root", "root", 0644}},
+    {"etc/default/quenarde", {"root", "root", 0600}},
     {"var/lib/quenarde", {"root", "quenarde", 0750}},
     {"var/lib/quenarde/registro", {"root", "quenarde", 02750}},
 };
@@ -133,10 +141,12 @@ class TServico {
     for (const auto& [vNome, vValor] : Variaveis(Le(vArquivo))) {
       vAmbiente += " " + Aspas(vNome + "=" + vValor);
     }
+    // The account has no supplementary group of its own: the unit's are all it gets.
     const std::string vComando =
         "cd " + Aspas(vUnidade.at("Service.WorkingDirectory")) + " && exec env -i " + vAmbiente +
         " setpriv --reuid=" + vUsuario + " --regid=" + vGrupo +
-        " --init-groups --no-new-privs --inh-caps=-all --bounding-set=-all sh -c " +
+        " --groups=" + vUnidade.at("Service.SupplementaryGroups") +
+        " --no-new-privs --inh-caps=-all --bounding-set=-all sh -c " +
         Aspas("umask " + vUnidade.at("Service.UMask") + " && exec \"$@\"") + " sh " +
         vUnidade.at("Service.ExecStart") + " >" + Aspas(vSaida.string()) + " 2>&1";
     const char* vArgs[] = {"sh", "-c", vComando.c_str(), nullptr};
@@ -185,25 +195,56 @@ class ServicoInstalado : public ::testing::Test {
     // The service's user must reach the tree, as it reaches /.
     ::chmod(vRaiz.Path().c_str(), 0755);
     Instala(vRaiz.Path());
-    for (int i = 0; i < 2; ++i) {  // installed, then upgraded: the same result
-      const TSaida r = Executa("DPKG_ROOT=" + Aspas(vRaiz.Path()) + " sh " +
-                               Aspas(QUENARDE_BINARY_DIR "/packaging/postinst") + " configure");
+    // Installed, then upgraded: the same result.
+    for (const std::string vAnterior : {"", "29.06.0"}) {
+      const TSaida r = Mantenedor("postinst", "configure " + vAnterior);
       ASSERT_EQ(r.Codigo, 0) << r.Texto;
     }
     ASSERT_NE(::getgrnam("quenarde"), nullptr);
+    ASSERT_NE(::getgrnam("quenarde-fila"), nullptr);
+  }
+
+  // A maintainer script of the package run by dpkg --root on the tree.
+  TSaida Mantenedor(const std::string& pScript, const std::string& pArgumentos) const {
+    return Executa("DPKG_MAINTSCRIPT_PACKAGE=quenarde DPKG_MAINTSCRIPT_NAME=" + pScript +
+                   " DPKG_ROOT=" + Aspas(vRaiz.Path()) + " sh " +
+                   Aspas(std::string(QUENARDE_BINARY_DIR "/packaging/") + pScript) + " " +
+                   pArgumentos);
   }
 
   fs::path Pasta() const { return fs::path(vRaiz.Path()) / "opt/quenarde"; }
   std::string Admin() const { return Aspas((Pasta() / "quenarde-admin").string()); }
   std::string Ambiente() const { return vRaiz.File("etc/default/quenarde"); }
 
-  // Runs a command as the producer (group quenarde) with the usual umask 022.
+  // Runs a command as the producer (group quenarde-fila) with the usual umask 022.
   TSaida ComoProdutor(const std::string& pComando) const {
     return Executa("env -i PATH=/usr/bin:/bin" + AmbienteDosSanitizadores() +
-                   " QUENARDE_CHAVE_CIFRA=chave-do-teste setpriv --reuid=" + std::string(Produtor) +
-                   " --regid=" + Produtor +
-                   " --groups=quenarde --inh-caps=-all --bounding-set=-all sh -c " +
-                   Aspas("umask 022 && exec " + pComando));
+                   " setpriv --reuid=" + std::string(Produtor) + " --regid=" + Produtor +
+                   " --groups=quenarde-fila --inh-caps=-all --bounding-set=-all sh -c " +
+                   Aspas("umask 022 && " + pComando));
+  }
+
+  // What a producer must not reach: each path, read (or listed) as the producer, is refused.
+  void ProdutorNaoLe(const std::vector<fs::path>& pCaminhos) const {
+    for (const fs::path& vCaminho : pCaminhos) {
+      ASSERT_TRUE(fs::exists(vCaminho)) << vCaminho;
+      const std::string vComando =
+          fs::is_directory(vCaminho) ? "ls -A " + Aspas(vCaminho) : "cat " + Aspas(vCaminho);
+      const TSaida r = ComoProdutor(vComando + " >/dev/null");
+      EXPECT_NE(r.Codigo, 0) << "the producer reads " << vCaminho;
+      EXPECT_NE(r.Texto.find("Permission denied"), std::string::npos) << r.Texto;
+    }
+  }
+
+  // What dpkg deletes before it runs postrm: the files the package installed.
+  void RemoveArquivosDoPacote() const {
+    for (const auto& [vNome, vDono] : Esperados) {
+      const fs::path vCaminho = vRaiz.File(vNome);
+      if (fs::is_regular_file(vCaminho) && vNome.rfind("etc/", 0) != 0 &&
+          vNome.rfind("var/", 0) != 0) {
+        fs::remove(vCaminho);
+      }
+    }
   }
 
   test::TTempDir vRaiz{"quenarde-servico"};
@@ -251,17 +292,36 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
   EXPECT_EQ(NomeUsuario(vIni.st_uid) + ":" + NomeGrupo(vIni.st_gid), "root:quenarde");
   EXPECT_EQ(vIni.st_mode & 07777, 0640u);
 
-  // A producer of the group queues the backlog before the service starts.
+  // The machine hive holds a password too (written by root, as the chain's other programs do).
+  const std::string vHive = vRaiz.File("var/lib/quenarde/registro");
+  const TSaida vRegistro =
+      Executa("printf 'segredo\\n' | QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() +
+              " conexao gravar-registro 127.0.0.1:/loja.fdb SYSDBA -");
+  ASSERT_EQ(vRegistro.Codigo, 0) << vRegistro.Texto;
+
+  // A producer of the group queues the backlog before the service starts, through its own
+  // connection to the database.
   for (int i = 1; i <= Linhas; ++i) {
-    const TSaida r =
-        ComoProdutor(Admin() + " enfileirar --dir " + Aspas(Pasta().string()) + " --filial " +
-                     (i % 2 ? "001" : "002") + " --maquina " + (i % 2 ? "CX01" : "CX02") +
-                     " --tabela CLIENTE --sql " +
-                     Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") +
-                     " --param " + Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
-                     Aspas("NOME:S:Cliente " + std::to_string(i)));
+    const TSaida r = ComoProdutor(
+        "printf '%s\\n' " + Aspas(vBanco.Params().Password) + " | " + Admin() +
+        " enfileirar --dir " + Aspas(Pasta().string()) + " --filial " + (i % 2 ? "001" : "002") +
+        " --maquina " + (i % 2 ? "CX01" : "CX02") + " --tabela CLIENTE --sql " +
+        Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") + " --param " +
+        Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
+        Aspas("NOME:S:Cliente " + std::to_string(i)) + " --caminho " +
+        Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha -");
     ASSERT_EQ(r.Codigo, 0) << r.Texto;
   }
+  // Nothing of the service's secrets, nor the other producers' scripts by listing.
+  ProdutorNaoLe({Pasta() / "caminho.ini", Ambiente(), vHive, Pasta() / "FILA"});
+  for (const auto& vItem : fs::recursive_directory_iterator(vHive)) {
+    if (vItem.path().filename() == "valores.reg") ProdutorNaoLe({vItem.path()});
+  }
+  // Nor may it take another producer's script away (sticky folder).
+  const fs::path vScript = *fs::directory_iterator(Pasta() / "FILA");
+  ASSERT_EQ(::chown(vScript.c_str(), 0, static_cast<gid_t>(-1)), 0);
+  EXPECT_NE(ComoProdutor("rm -f " + Aspas(vScript)).Codigo, 0);
+  EXPECT_TRUE(fs::exists(vScript));
 
   const auto vConexao = vBanco.Connect();
   {
@@ -297,12 +357,13 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
 }
 
 // The same through the embedded engine: the database in a folder of the service (the README's
-// drop-in), its lock files in the runtime folder.
+// drop-in), its lock files in the runtime folder, neither within a producer's reach; purge then
+// keeps the database.
 TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
   const fs::path vBanco = vRaiz.File("var/lib/quenarde/banco");
   const fs::path vTrava = vRaiz.File("run/quenarde");
   for (const fs::path& vPasta : {vBanco, vTrava}) {
-    const TSaida r = Executa("install -d -o quenarde -g quenarde -m 0750 " + Aspas(vPasta));
+    const TSaida r = Executa("install -d -o quenarde -g quenarde -m 0700 " + Aspas(vPasta));
     ASSERT_EQ(r.Codigo, 0) << r.Texto;
   }
   std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
@@ -339,6 +400,11 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
       ASSERT_LT(std::chrono::steady_clock::now(), vLimite) << vServico.Saida();
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
+    // The engine's lock and shared-memory files, and the database, are out of a producer's reach.
+    std::vector<fs::path> vDoServico = {vTrava, vArquivo};
+    for (const auto& vItem : fs::directory_iterator(vTrava)) vDoServico.push_back(vItem.path());
+    EXPECT_GT(vDoServico.size(), 2u) << "no lock file in the runtime folder";
+    ProdutorNaoLe(vDoServico);
     EXPECT_EQ(vServico.Para(), 0) << vServico.Saida();
   }
   TConnectionParams vParametros;
@@ -354,6 +420,18 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
   for (const auto& vItem : fs::recursive_directory_iterator(Pasta() / "log")) {
     EXPECT_EQ(Estado(vItem.path()).st_mode & S_IRWXO, 0u) << vItem.path();
   }
+
+  // The package goes, then is purged: the database and caminho.ini stay, named on stderr.
+  RemoveArquivosDoPacote();
+  ASSERT_EQ(Mantenedor("postrm", "remove").Codigo, 0);
+  const TSaida vPurga = Mantenedor("postrm", "purge");
+  ASSERT_EQ(vPurga.Codigo, 0) << vPurga.Texto;
+  EXPECT_TRUE(fs::exists(vArquivo));
+  EXPECT_TRUE(fs::exists(Pasta() / "caminho.ini"));
+  EXPECT_NE(vPurga.Texto.find("purge manteve " + vRaiz.File("var/lib/quenarde") + "/"),
+            std::string::npos)
+      << vPurga.Texto;
+  EXPECT_FALSE(fs::exists(Pasta() / "log"));
 }
 
 // The machine hive written by root with the usual umask: readable by the service's group, never
@@ -379,6 +457,101 @@ TEST_F(ServicoInstalado, RegistroDaMaquinaSoParaOGrupoDoServico) {
       Executa("QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() + " verificar --dir " +
               Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente()));
   EXPECT_EQ(vVerificou.Texto.find("aviso:"), std::string::npos) << vVerificou.Texto;
+}
+
+// An older version put producers in group quenarde, opened /etc/default/quenarde to it and had no
+// producers' group; the administrator narrowed caminho.ini and log/. The upgrade moves the
+// producers to the new group and closes what must be closed, and widens nothing.
+TEST_F(ServicoInstalado, AtualizacaoLevaProdutoresAoGrupoNovoSemAlargarModos) {
+  // The machine's own groups change here: given back at the end, whatever happens.
+  struct TGrupos {
+    ~TGrupos() { Executa("gpasswd -d nobody quenarde; gpasswd -d nobody quenarde-fila"); }
+  } vDevolve;
+  const std::string vFila = (Pasta() / "FILA").string();
+  const std::string vIni = (Pasta() / "caminho.ini").string();
+  std::ofstream(vIni) << "[DATABASEESTOQUE]\r\n";
+  const TSaida vAntiga = Executa(
+      "groupdel quenarde-fila && gpasswd -a nobody quenarde >/dev/null && "
+      "chown quenarde:quenarde " +
+      Aspas(vFila) + " && chmod 2770 " + Aspas(vFila) + " && chown root:quenarde " +
+      Aspas(Ambiente()) + " && chmod 0640 " + Aspas(Ambiente()) + " && chown root:root " +
+      Aspas(vIni) + " && chmod 0600 " + Aspas(vIni) + " && chmod 0700 " +
+      Aspas((Pasta() / "log").string()));
+  ASSERT_EQ(vAntiga.Codigo, 0) << vAntiga.Texto;
+
+  const TSaida r = Mantenedor("postinst", "configure 29.06.0");
+  ASSERT_EQ(r.Codigo, 0) << r.Texto;
+  EXPECT_NE(r.Texto.find("nobody (grupo quenarde) agora também está no grupo quenarde-fila"),
+            std::string::npos)
+      << r.Texto;
+  const group* vProdutores = ::getgrnam("quenarde-fila");
+  ASSERT_NE(vProdutores, nullptr);
+  bool vMembro = false;
+  for (char** m = vProdutores->gr_mem; *m != nullptr; ++m)
+    vMembro = vMembro || *m == std::string("nobody");
+  EXPECT_TRUE(vMembro) << "the producer left out of quenarde-fila";
+
+  const std::map<std::string, TDono> vDepois = {
+      {"opt/quenarde/FILA", {"quenarde", "quenarde-fila", 03730}},
+      {"etc/default/quenarde", {"root", "root", 0600}},
+      {"opt/quenarde/caminho.ini", {"root", "quenarde", 0600}},  // narrowed: stays so
+      {"opt/quenarde/log", {"quenarde", "quenarde", 0700}},
+  };
+  for (const auto& [vNome, vDono] : vDepois) {
+    SCOPED_TRACE(vNome);
+    const struct stat vInfo = Estado(vRaiz.File(vNome));
+    EXPECT_EQ(NomeUsuario(vInfo.st_uid) + ":" + NomeGrupo(vInfo.st_gid),
+              vDono.Usuario + ":" + vDono.Grupo);
+    EXPECT_EQ(vInfo.st_mode & 07777, vDono.Modo);
+  }
+}
+
+// remove keeps everything; purge deletes the logs, the environment file as the package wrote it
+// and the folders it made once they are empty, keeps data it did not make (pending scripts,
+// registry keys, an edited environment file, caminho.ini) and names each on stderr.
+TEST_F(ServicoInstalado, PurgaApagaSoOQueOPacoteFezENomeiaOQueFica) {
+  const std::string vModelo = Le(vRaiz.File("usr/share/quenarde/quenarde.default"));
+  const std::string vHive = vRaiz.File("var/lib/quenarde/registro");
+  const TSaida vRegistro =
+      Executa("printf 'segredo\\n' | QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() +
+              " conexao gravar-registro 127.0.0.1:/loja.fdb SYSDBA -");
+  ASSERT_EQ(vRegistro.Codigo, 0) << vRegistro.Texto;
+  std::ofstream(Pasta() / "FILA/7.json") << "[]";
+  std::ofstream(Pasta() / "log/LogQuenarde20261211.txt") << "linha\r\n";
+  std::ofstream(Pasta() / "caminho.ini") << "[DATABASEESTOQUE]\r\n";
+  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+  RemoveArquivosDoPacote();
+  const TSaida vRemove = Mantenedor("postrm", "remove");
+  ASSERT_EQ(vRemove.Codigo, 0) << vRemove.Texto;
+  EXPECT_TRUE(fs::exists(Pasta() / "log/LogQuenarde20261211.txt"));
+
+  const TSaida vPurga = Mantenedor("postrm", "purge");
+  ASSERT_EQ(vPurga.Codigo, 0) << vPurga.Texto;
+  EXPECT_FALSE(fs::exists(Pasta() / "log"));
+  for (const std::string& vFica : {(Pasta() / "FILA").string() + "/", vHive + "/",
+                                   (Pasta() / "caminho.ini").string(), Ambiente()}) {
+    EXPECT_TRUE(fs::exists(vFica)) << vFica;
+    EXPECT_NE(vPurga.Texto.find("purge manteve " + vFica + " "), std::string::npos) << vFica << "\n"
+                                                                                    << vPurga.Texto;
+  }
+
+  // Once the administrator took the data away, a purge leaves nothing and says nothing.
+  for (const auto& vChave : fs::directory_iterator(vHive)) fs::remove_all(vChave.path());
+  for (const std::string& vDado :
+       {(Pasta() / "FILA/7.json").string(), (Pasta() / "caminho.ini").string(), Ambiente()}) {
+    fs::remove(vDado);
+  }
+  const TSaida vDeNovo = Mantenedor("postrm", "purge");
+  ASSERT_EQ(vDeNovo.Codigo, 0) << vDeNovo.Texto;
+  EXPECT_EQ(vDeNovo.Texto, "");
+  for (const char* vFeito : {"opt/quenarde", "var/lib/quenarde", "etc/default/quenarde"}) {
+    EXPECT_FALSE(fs::exists(vRaiz.File(vFeito))) << vFeito;
+  }
+
+  // The environment file as the package installs it goes with purge.
+  std::ofstream(Ambiente()) << vModelo;
+  ASSERT_EQ(Mantenedor("postrm", "purge").Codigo, 0);
+  EXPECT_FALSE(fs::exists(Ambiente()));
 }
 
 }  // namespace
