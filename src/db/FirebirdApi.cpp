@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <quenarde/db/DatabaseError.h>
@@ -16,22 +18,68 @@ namespace quenarde::fbdetail {
 
 namespace {
 
-// The embedded engine keeps its lock files (and shared memory) in FIREBIRD_LOCK,
-// by default /tmp/firebird, which belongs to the firebird group: an ordinary
-// user then gets a misleading "cannot attach" error. Our default is a folder
-// of the effective user under TMPDIR; its name is predictable (every process
-// of the user opening one database must share it), so whoever holds it is
-// checked, as is a folder given in FIREBIRD_LOCK (the service's runtime
-// folder). Runs before the client library is first touched.
+// A parent where no other account can make or replace our folder: a real folder of the
+// effective user (or root's) that neither its group nor others may write.
+bool PaiSeguro(const std::string& pPasta) {
+  struct stat vInfo {};
+  return ::lstat(pPasta.c_str(), &vInfo) == 0 && S_ISDIR(vInfo.st_mode) &&
+         (vInfo.st_uid == ::geteuid() || vInfo.st_uid == 0) &&
+         (vInfo.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+std::string& PastaTemporariaCriada() {
+  static std::string vPasta;
+  return vPasta;
+}
+
+// The folder made by mkdtemp is removed when the process exits normally (with the files the
+// engine left in it, which are its own).
+void ApagaPastaTemporaria() {
+  const std::string& vPasta = PastaTemporariaCriada();
+  if (vPasta.empty()) return;
+  std::error_code vErro;
+  for (const auto& vItem : std::filesystem::directory_iterator(vPasta, vErro)) {
+    std::filesystem::remove(vItem.path(), vErro);
+  }
+  ::rmdir(vPasta.c_str());
+}
+
+// The embedded engine's default lock folder, /tmp/firebird, belongs to the firebird group: an
+// ordinary user gets a misleading "cannot attach" error. Ours is private to the effective user
+// and made where no other account can make it first (a folder planted under a predictable
+// name in /tmp would block us, or hold our locks): root's in /run, a session's in
+// XDG_RUNTIME_DIR (shared by the user's processes, as the engine expects), otherwise a fresh
+// one under TMPDIR.
+std::string PastaDeTravasPadrao() {
+  constexpr const char* Nome = "/quenarde-fb-lock";
+  if (::geteuid() == 0 && PaiSeguro("/run")) return std::string("/run") + Nome;
+  const char* vSessao = std::getenv("XDG_RUNTIME_DIR");
+  if (vSessao != nullptr && *vSessao == '/' && PaiSeguro(vSessao)) {
+    return std::string(vSessao) + Nome;
+  }
+  const char* vTmp = std::getenv("TMPDIR");
+  std::string vModelo = (vTmp != nullptr && *vTmp != '\0') ? vTmp : "/tmp";
+  vModelo += std::string(Nome) + "-" + std::to_string(::geteuid()) + "-XXXXXX";
+  std::vector<char> vNome(vModelo.begin(), vModelo.end());
+  vNome.push_back('\0');
+  if (::mkdtemp(vNome.data()) == nullptr) {
+    throw EDatabaseError("Não foi possível criar a pasta de travas do Firebird embutido " +
+                         vModelo + ": " + std::strerror(errno));
+  }
+  PastaTemporariaCriada() = vNome.data();
+  std::atexit(ApagaPastaTemporaria);
+  return vNome.data();
+}
+
+// The lock folder, given in FIREBIRD_LOCK (the service's runtime folder) or ours, is checked
+// whoever made it. Runs before the client library is first touched.
 void PrepareEmbeddedEnvironment() {
   const char* vLock = std::getenv("FIREBIRD_LOCK");
   std::string vDir;
   if (vLock != nullptr && *vLock != '\0') {
     vDir = vLock;
   } else {
-    const char* vTmp = std::getenv("TMPDIR");
-    vDir = (vTmp != nullptr && *vTmp != '\0') ? vTmp : "/tmp";
-    vDir += "/quenarde-fb-lock-" + std::to_string(::geteuid());
+    vDir = PastaDeTravasPadrao();
     if (::mkdir(vDir.c_str(), 0700) != 0 && errno != EEXIST) {
       throw EDatabaseError("Não foi possível criar a pasta de travas do Firebird embutido " + vDir +
                            ": " + std::strerror(errno));
@@ -39,9 +87,9 @@ void PrepareEmbeddedEnvironment() {
   }
   const std::string vProblema = LockFolderProblem(vDir);
   if (!vProblema.empty()) {
-    throw EDatabaseError("Pasta de travas do Firebird embutido recusada (FIREBIRD_LOCK=" + vDir +
-                         "): " + vProblema +
-                         "; use uma pasta própria, que só este usuário possa alterar");
+    throw EDatabaseError(
+        "Pasta de travas do Firebird embutido recusada (FIREBIRD_LOCK=" + vDir + "): " + vProblema +
+        "; use uma pasta própria, em que só este usuário possa entrar (modo 0700)");
   }
   ::setenv("FIREBIRD_LOCK", vDir.c_str(), 1);
 }
@@ -84,10 +132,13 @@ std::string LockFolderProblem(const std::string& Folder) {
     return "pertence ao usuário " + std::to_string(vInfo.st_uid) + ", não ao usuário efetivo " +
            std::to_string(::geteuid());
   }
-  if ((vInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+  // Entering is enough to hold a lock file and freeze the engine.
+  if ((vInfo.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
     char vModo[8];
     std::snprintf(vModo, sizeof vModo, "%04o", static_cast<unsigned>(vInfo.st_mode & 07777));
-    return std::string("outros usuários podem alterá-la (modo ") + vModo + ")";
+    const bool vAlteram = (vInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    return std::string("outros usuários podem ") + (vAlteram ? "alterá-la" : "entrar nela") +
+           " (modo " + vModo + ")";
   }
   return {};
 }

@@ -24,8 +24,8 @@ namespace quenarde::fbdetail {
 Firebird::IMaster* Master();
 
 // Why Folder may not hold the embedded engine's lock files, or empty when it
-// may: it must be a real folder (not a link), owned by the effective user and
-// writable neither by its group nor by others.
+// may: it must be a real folder (not a link), owned by the effective user,
+// that neither its group nor others may enter.
 std::string LockFolderProblem(const std::string& Folder);
 Firebird::IUtil* Util();
 

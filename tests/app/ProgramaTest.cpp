@@ -186,26 +186,29 @@ TEST(Programa, TravaNaPastaDeExecucaoValeEntreContas) {
 }
 
 // The embedded engine's lock folder is refused unless it is a real folder of the effective user
-// that no one else may change: given in FIREBIRD_LOCK, or the default one under TMPDIR that
-// another account made first.
+// that no one else may enter; and a folder another account planted under the old predictable
+// name in TMPDIR is not ours to use: the program makes its own where no one else can.
 TEST(Programa, PastaDeTravasDoFirebirdAlheiaOuAbertaERecusada) {
   TTempDatabase vBanco;
   test::TTempDir vTmp("qnd-tmp");
   const std::string vAberta = vTmp.File("aberta");
   std::filesystem::create_directory(vAberta);
   std::filesystem::permissions(vAberta, std::filesystem::perms(0777));
+  const std::string vLegivel = vTmp.File("legivel");
+  std::filesystem::create_directory(vLegivel);
+  std::filesystem::permissions(vLegivel, std::filesystem::perms(0750));
   struct TCaso {
     std::map<std::string, std::optional<std::string>> Ambiente;
-    std::string Motivo;
+    std::string Motivo;  // empty: drains
   };
   std::vector<TCaso> vCasos = {
-      {{{"FIREBIRD_LOCK", vAberta}}, "outros usuários podem alterá-la (modo 0777)"}};
+      {{{"FIREBIRD_LOCK", vAberta}}, "outros usuários podem alterá-la (modo 0777)"},
+      {{{"FIREBIRD_LOCK", vLegivel}}, "outros usuários podem entrar nela (modo 0750)"}};
   if (::geteuid() == 0) {
     const std::string vAlheia = vTmp.File("quenarde-fb-lock-0");
     std::filesystem::create_directory(vAlheia);
     ASSERT_EQ(::chown(vAlheia.c_str(), Nobody, Nobody), 0);
-    vCasos.push_back({{{"FIREBIRD_LOCK", std::nullopt}, {"TMPDIR", vTmp.Path()}},
-                      "pertence ao usuário 65534, não ao usuário efetivo 0"});
+    vCasos.push_back({{{"FIREBIRD_LOCK", std::nullopt}, {"TMPDIR", vTmp.Path()}}, ""});
   }
   for (TCaso& vCaso : vCasos) {
     SCOPED_TRACE(vCaso.Motivo);
@@ -214,8 +217,13 @@ TEST(Programa, PastaDeTravasDoFirebirdAlheiaOuAbertaERecusada) {
     vCaso.Ambiente.insert({"DISPLAY", std::nullopt});
     TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, vCaso.Ambiente,
                         vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
-    EXPECT_EQ(vProcesso.Espera(60s), 1);
+    const std::optional<int> vCodigo = vProcesso.Espera(60s);
     const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+    if (vCaso.Motivo.empty()) {
+      EXPECT_EQ(vCodigo, 0) << vErro;
+      continue;
+    }
+    EXPECT_EQ(vCodigo, 1);
     EXPECT_NE(vErro.find("Pasta de travas do Firebird embutido recusada"), std::string::npos)
         << vErro;
     EXPECT_NE(vErro.find(vCaso.Motivo), std::string::npos) << vErro;

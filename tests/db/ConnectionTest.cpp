@@ -30,14 +30,15 @@ TEST(ConnectionTest, EmbeddedEngineGetsAWritableLockFolder) {
   if (!vGiven.empty()) {
     EXPECT_EQ(vGiven, vAfter);
   } else {
-    EXPECT_NE(std::string::npos, std::string(vAfter).find("quenarde-fb-lock-")) << vAfter;
+    EXPECT_NE(std::string::npos, std::string(vAfter).find("/quenarde-fb-lock")) << vAfter;
   }
   struct stat vInfo {};
   ASSERT_EQ(0, ::stat(vAfter, &vInfo)) << vAfter;
   EXPECT_TRUE(S_ISDIR(vInfo.st_mode));
+  EXPECT_EQ(vInfo.st_mode & 077, 0u) << vAfter;
 }
 
-// Who else could place or change the engine's lock and shared-memory files decides.
+// Whoever else could enter the folder could hold a lock file and freeze the engine, or change one.
 TEST(ConnectionTest, LockFolderMustBeOursAndPrivate) {
   TTempDir vDir("quenarde-lockdir");
   const std::string vFile = vDir.File("file");
@@ -49,7 +50,9 @@ TEST(ConnectionTest, LockFolderMustBeOursAndPrivate) {
     std::string Problem;  // empty: accepted
   } vCases[] = {
       {vDir.File("private"), 0700, ""},
-      {vDir.File("readable"), 0755, ""},
+      {vDir.File("readable"), 0755, "outros usuários podem entrar nela (modo 0755)"},
+      {vDir.File("group-enters"), 0710, "outros usuários podem entrar nela (modo 0710)"},
+      {vDir.File("others-enter"), 0701, "outros usuários podem entrar nela (modo 0701)"},
       {vDir.File("group"), 0770, "outros usuários podem alterá-la (modo 0770)"},
       {vDir.File("world"), 0757, "outros usuários podem alterá-la (modo 0757)"},
       {vDir.File("link"), 0, "é um link simbólico"},
