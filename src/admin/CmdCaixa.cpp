@@ -72,8 +72,11 @@ int Caixa(const std::vector<std::string>& pArgs) {
   return ExecutaComConexao(vArgs.Pasta, [&] { return ListaAbertos(vArgs); });
 }
 
-const bool vCaixaRegistrado =
-    RegisterCommand({"caixa", "caixa abertos [--data DD/MM/AAAA] [--dir PASTA]", &Caixa});
+const bool vCaixaRegistrado = RegisterCommand(
+    {"caixa", "caixa abertos [--data DD/MM/AAAA] [--dir PASTA]", &Caixa,
+     "Lista os caixas abertos (sem hora de fechamento) do banco que o gerenciador de conexões\n"
+     "encontra na PASTA (Caminho.ini, Caminho.dir, o registro, Morvane.ini), de hoje ou da data\n"
+     "dada. Saída: 0 ao listar, 1 quando o banco não abre, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -87,7 +87,12 @@ int Conexao(const std::vector<std::string>& pArgs) {
 }
 
 const bool vConexaoRegistrado = RegisterCommand(
-    {"conexao", "conexao [--dir PASTA] | gravar-registro CAMINHO USUARIO SENHA|-", &Conexao});
+    {"conexao", "conexao [--dir PASTA] | gravar-registro CAMINHO USUARIO SENHA|-", &Conexao,
+     "Sem subcomando: mostra de onde o gerenciador de conexões da biblioteca tira os parâmetros\n"
+     "na PASTA (Caminho.ini, Caminho.dir, o registro, Morvane.ini), o caminho, o usuário e a\n"
+     "data e a hora do servidor. gravar-registro grava CAMINHO, USUARIO e SENHA (cifrados) na\n"
+     "chave Morvane do registro da máquina; com \"-\" a senha vem da entrada padrão.\n"
+     "Saída: 0, 1 quando o banco não abre ou não há parâmetros, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

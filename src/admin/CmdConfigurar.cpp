@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/CaminhoIniAdmin.h>
 #include <quenarde/admin/Command.h>
 #include <quenarde/admin/LeituraSenha.h>
@@ -24,7 +23,6 @@ struct TArgsConfigurar {
   std::string Caminho;
   std::string Usuario;
   bool SenhaDaEntrada = false;
-  std::string Ambiente = ArquivoAmbientePadrao;
 };
 
 std::optional<TArgsConfigurar> LeArgs(const std::vector<std::string>& pArgs) {
@@ -40,8 +38,6 @@ std::optional<TArgsConfigurar> LeArgs(const std::vector<std::string>& pArgs) {
       vArgs.Usuario = vValor;
     } else if (pArgs[i] == "--senha" && vValor == "-") {
       vArgs.SenhaDaEntrada = true;
-    } else if (pArgs[i] == "--ambiente") {
-      vArgs.Ambiente = vValor;
     } else {
       return std::nullopt;
     }
@@ -58,11 +54,6 @@ std::optional<std::string> Senha(const TArgsConfigurar& pArgs) {
 int Configurar(const std::vector<std::string>& pArgs) {
   const std::optional<TArgsConfigurar> vArgs = LeArgs(pArgs);
   if (!vArgs) return UsageError("configurar");
-  std::string vErro;
-  if (!AplicaAmbienteDoServico(vArgs->Ambiente, vErro)) {
-    std::cerr << "configurar: " << vErro << "\n";
-    return 1;
-  }
   const std::optional<std::string> vSenha = Senha(*vArgs);
   if (!vSenha) {
     std::cerr << "configurar: sem terminal para perguntar a senha; passe-a pela entrada padrão "
@@ -81,7 +72,12 @@ int Configurar(const std::vector<std::string>& pArgs) {
 const bool vRegistrado = RegisterCommand(
     {"configurar",
      "configurar --dir PASTA --caminho BANCO --usuario U [--senha -] [--ambiente ARQUIVO]",
-     &Configurar});
+     &Configurar,
+     "Grava PASTA/caminho.ini (seção DATABASEESTOQUE: CAMINHO, e USUARIO e SENHA cifrados com a\n"
+     "chave do serviço), mantendo as outras seções, criado 0640 com o grupo quenarde, e então\n"
+     "confere a conexão como verificar. A senha é perguntada no terminal sem eco, ou lida da\n"
+     "entrada padrão com --senha -; nunca vai na linha de comando. Saída: 0 quando conecta,\n"
+     "1 com o motivo, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

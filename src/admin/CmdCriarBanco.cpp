@@ -1,15 +1,21 @@
 // criar-banco: a fresh store database through the embedded engine, from a schema script, with the
 // caminho.ini, FILA/ and log/ of an installation folder beside it (the demo of scripts/run.sh).
 // "--senha -" reads the password from the first line of stdin; caminho.ini is created 0640.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <quenarde/admin/CaminhoIniAdmin.h>
 #include <quenarde/admin/Command.h>
@@ -162,6 +168,34 @@ bool CriaPastaFechada(const std::string& pPasta, const std::string& pNome) {
   return ::mkdir((pPasta + pNome).c_str(), 0750) == 0 || DirectoryExists(pPasta + pNome);
 }
 
+// root making the database in a folder of another account (the service's, as the README
+// suggests) hands what it made there to that account, which must write it; in a folder of
+// root's it says how.
+void EntregaAoDonoDaPasta(const std::string& pPasta, const std::string& pBanco) {
+  struct stat vPasta {};
+  if (::geteuid() != 0 || ::stat(pPasta.c_str(), &vPasta) != 0) return;
+  if (vPasta.st_uid == 0) {
+    if (::getpwnam("quenarde") != nullptr) {
+      std::cerr << "aviso: " << pBanco << " é de root; para o serviço gravar nele: chown "
+                << "quenarde:quenarde " << pBanco << " (e a pasta do banco em ReadWritePaths= "
+                << "da unidade, veja o README)\n";
+    }
+    return;
+  }
+  for (const std::string& vCaminho : {pBanco, pPasta + "FILA", pPasta + "log"}) {
+    if (::chown(vCaminho.c_str(), vPasta.st_uid, vPasta.st_gid) != 0) {
+      throw std::runtime_error("criar-banco: não foi possível entregar " + vCaminho +
+                               " ao dono da pasta: " + std::strerror(errno));
+    }
+  }
+  const passwd* vDono = ::getpwuid(vPasta.st_uid);
+  const group* vGrupo = ::getgrgid(vPasta.st_gid);
+  std::cerr << "criar-banco: " << pBanco << ", FILA/ e log/ entregues a "
+            << (vDono != nullptr ? vDono->pw_name : std::to_string(vPasta.st_uid)) << ":"
+            << (vGrupo != nullptr ? vGrupo->gr_name : std::to_string(vPasta.st_gid))
+            << ", dono da pasta\n";
+}
+
 int CriarBanco(const std::vector<std::string>& pArgs) {
   const std::optional<TArgsCriarBanco> vArgs = LeArgs(pArgs);
   if (!vArgs) return UsageError("criar-banco");
@@ -199,15 +233,21 @@ int CriarBanco(const std::vector<std::string>& pArgs) {
   }
   GravaCaminhoIni(vPasta, vBanco, vArgs->Usuario, vSenha);
   ShutdownFirebird();
+  EntregaAoDonoDaPasta(vPasta, vBanco);
   std::cout << vBanco << "\n";
   return 0;
 }
 
-const bool vRegistrado =
-    RegisterCommand({"criar-banco",
-                     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S|-] "
-                     "[--par FILIAL:MAQUINA]...",
-                     &CriarBanco});
+const bool vRegistrado = RegisterCommand(
+    {"criar-banco",
+     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S|-] "
+     "[--par FILIAL:MAQUINA]...",
+     &CriarBanco,
+     "Cria PASTA/loja.fdb pelo Firebird embutido a partir de um script de esquema (isql), com\n"
+     "caminho.ini, FILA/ e log/ ao lado, e os pares FILIAL:MAQUINA em IGFMAQUINA. Sem --senha,\n"
+     "uma senha aleatória; --senha - lê da entrada padrão. Como root numa pasta de outra conta\n"
+     "(a do serviço), o banco, FILA/ e log/ ficam com o dono e o grupo da pasta.\n"
+     "Saída: 0, 1 quando algo já existe ou falha, 2 com argumentos ruins."});
 
 }  // namespace
 

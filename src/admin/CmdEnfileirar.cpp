@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/ArquivoProtegido.h>
 #include <quenarde/admin/Command.h>
 #include <quenarde/admin/LeituraSenha.h>
@@ -119,6 +120,7 @@ void AbreConexaoDoProdutor(const TArgsEnfileirar& pArgs, TConnection& pConexao) 
 int Enfileira(const TArgsEnfileirar& pArgs) {
   TConnection vConexao;
   if (pArgs.Caminho.empty()) {
+    ExigeAmbienteDoServico();
     AbreConexao(vConexao);
   } else {
     AbreConexaoDoProdutor(pArgs, vConexao);
@@ -163,12 +165,19 @@ int Enfileirar(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-const bool vEnfileirarRegistrado =
-    RegisterCommand({"enfileirar",
-                     "enfileirar --dir PASTA --filial F --maquina M --tabela T --sql SQL "
-                     "[--param NOME:TIPO:VALOR]... [--acao A] [--id-origem N] "
-                     "[--caminho BANCO --usuario U [--senha -]]",
-                     &Enfileirar});
+const bool vEnfileirarRegistrado = RegisterCommand(
+    {"enfileirar",
+     "enfileirar --dir PASTA --filial F --maquina M --tabela T --sql SQL "
+     "[--param NOME:TIPO:VALOR]... [--acao A] [--id-origem N] "
+     "[--caminho BANCO --usuario U [--senha -]]",
+     &Enfileirar,
+     "Enfileira uma linha como um produtor: a linha em FILAINTEGOFFLINE (pendente) e o script\n"
+     "PASTA/FILA/<ID>.json (0640) com o SQL e os parâmetros NOME:TIPO:VALOR; mostra o ID.\n"
+     "A linha vai pela conexão de caminho.ini, ou, para um produtor (grupo quenarde-fila, que\n"
+     "não lê caminho.ini), pela sua própria: --caminho BANCO --usuario U e a senha da entrada\n"
+     "padrão com --senha -, ou perguntada no terminal. Saída: 0, 1 quando falha, 2 com\n"
+     "argumentos ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -67,8 +67,11 @@ int Extenso(const std::vector<std::string>& pArgs) {
   }
 }
 
-const bool vRegistrado =
-    RegisterCommand({cNomeExtenso, "extenso VALOR [--dolar] [--numero]", &Extenso});
+const bool vRegistrado = RegisterCommand(
+    {cNomeExtenso, "extenso VALOR [--dolar] [--numero]", &Extenso,
+     "Escreve VALOR (vírgula decimal) por extenso em reais, ou em dólares com --dolar, ou só o\n"
+     "número com --numero, para recibos e promissórias. Saída: 0, 2 com argumentos ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -297,7 +297,14 @@ int Fila(const std::vector<std::string>& pArgs) {
 }
 
 const bool vFilaRegistrado = RegisterCommand(
-    {"fila", "fila [--dir PASTA] [--json|--prometheus] [--alerta-minutos N]", &Fila});
+    {"fila", "fila [--dir PASTA] [--json|--prometheus] [--alerta-minutos N]", &Fila,
+     "Mostra a fila do banco de caminho.ini: linhas por situação, pendentes por filial/máquina,\n"
+     "falhas, a última integração e os índices ausentes; --json para monitoração; --prometheus\n"
+     "no formato de texto do Prometheus (coletor textfile do node_exporter), com o que o serviço\n"
+     "publicou em /run/quenarde/estado.json. Com um banco local que o serviço mantém aberto, o\n"
+     "estado vem dessa publicação (legível só por root e pelo usuário quenarde).\n"
+     "--alerta-minutos N sai com 3 quando uma linha pendente espera há mais de N minutos.\n"
+     "Saída: 0, 3 em alerta, 1 quando o banco não abre, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

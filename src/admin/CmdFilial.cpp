@@ -153,7 +153,10 @@ int Filial(const std::vector<std::string>& pArgs) {
 
 const bool vFilialRegistrado = RegisterCommand(
     {"filial", "filial listar | mostrar CODIGO [--mostrar-segredos] | validar CODIGO [--dir PASTA]",
-     &Filial});
+     &Filial,
+     "As filiais do banco que o gerenciador de conexões encontra: listar, mostrar uma (senhas,\n"
+     "tokens e chaves mascarados, salvo --mostrar-segredos) ou validar os seus documentos.\n"
+     "Saída: 0, 1 quando não encontra ou o banco não abre, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -18,7 +18,11 @@ int Formata(const std::vector<std::string>& pArgs) {
   return 0;
 }
 
-const bool vRegistrado = RegisterCommand({cNomeFormata, "formata NUMERO", &Formata});
+const bool vRegistrado = RegisterCommand(
+    {cNomeFormata, "formata NUMERO", &Formata,
+     "Formata um CPF (11 dígitos) ou CNPJ (14) na máscara impressa. Saída: 0, 2 com argumentos\n"
+     "ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

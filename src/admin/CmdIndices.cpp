@@ -74,8 +74,11 @@ int Indices(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-const bool vIndicesRegistrado =
-    RegisterCommand({"indices", "indices [--dir PASTA] [--criar]", &Indices});
+const bool vIndicesRegistrado = RegisterCommand(
+    {"indices", "indices [--dir PASTA] [--criar]", &Indices,
+     "Os índices recomendados de FILAINTEGOFFLINE e se já existe um equivalente; --criar cria os\n"
+     "que faltam. Saída: 0, 1 quando o banco não abre ou a criação falha, 2 com argumentos "
+     "ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

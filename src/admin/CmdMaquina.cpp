@@ -41,7 +41,11 @@ int Maquina(const std::vector<std::string>& pArgs) {
   return 0;
 }
 
-const bool vRegistrado = RegisterCommand({"maquina", "maquina", &Maquina});
+const bool vRegistrado = RegisterCommand(
+    {"maquina", "maquina", &Maquina,
+     "Os dados desta máquina que a biblioteca lê: nome, usuário, memória, processador, sistema,\n"
+     "endereço, série do disco. Saída: 0.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

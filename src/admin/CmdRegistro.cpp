@@ -174,7 +174,13 @@ const bool vRegistroRegistrado = RegisterCommand(
     {"registro",
      "registro ler CHAVE VALOR [datahora] | gravar CHAVE VALOR texto|numero|binario|datahora "
      "DADO | apagar CHAVE [VALOR] | listar [CHAVE]",
-     &Registro});
+     &Registro,
+     "Lê, grava, apaga e lista chaves e valores do registro da biblioteca (uma pasta por colmeia:\n"
+     "/var/lib/quenarde/registro para HKLM\\, ~/.config/quenarde/registro para HKCU\\); CHAVE\n"
+     "abaixo de SOFTWARE\\QNV Informatica salvo quando começa por HKLM\\ ou HKCU\\.\n"
+     "Os valores vão como estão, sem cifra. Saída: 0, 1 quando a chave ou o valor não existe,\n"
+     "2 com argumentos ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

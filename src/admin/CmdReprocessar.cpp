@@ -99,8 +99,11 @@ int Reprocessar(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-const bool vReprocessarRegistrado =
-    RegisterCommand({"reprocessar", "reprocessar --dir PASTA (--id N | --falhas)", &Reprocessar});
+const bool vReprocessarRegistrado = RegisterCommand(
+    {"reprocessar", "reprocessar --dir PASTA (--id N | --falhas)", &Reprocessar,
+     "Põe de volta como pendentes (STATUS 0) as linhas que falharam (STATUS 3), uma (--id) ou\n"
+     "todas (--falhas), só as que ainda têm o script em FILA/. Saída: 0, 1 quando falha,\n"
+     "2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -31,8 +31,11 @@ int Servico(const std::vector<std::string>& pArgs) {
   return vOk ? 0 : 1;
 }
 
-const bool vRegistrado =
-    RegisterCommand({"servico", "servico estado|iniciar|parar NOME", &Servico});
+const bool vRegistrado = RegisterCommand(
+    {"servico", "servico estado|iniciar|parar NOME", &Servico,
+     "Estado, início e parada da unidade systemd NOME.service, como as rotinas de serviço da\n"
+     "biblioteca a veem. Saída: 0, 1 quando a operação falha, 2 com argumentos ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

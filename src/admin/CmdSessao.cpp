@@ -85,8 +85,11 @@ int Sessao(const std::vector<std::string>& pArgs) {
   return ExecutaComConexao(vPasta, [&] { return Mostra(vArgs[0], vArgs[1]); });
 }
 
-const bool vSessaoRegistrado =
-    RegisterCommand({"sessao", "sessao LOGIN FILIAL [--dir PASTA]", &Sessao});
+const bool vSessaoRegistrado = RegisterCommand(
+    {"sessao", "sessao LOGIN FILIAL [--dir PASTA]", &Sessao,
+     "Define a sessão como um login (filial, usuário, níveis de acesso por formulário, datas,\n"
+     "dados da máquina, série do terminal de PreVenda.ini) e mostra o que ela guarda; nunca a\n"
+     "senha. Saída: 0, 1 quando o login ou a filial não existem, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -34,7 +34,11 @@ int Uf(const std::vector<std::string>& pArgs) {
   return 0;
 }
 
-const bool vRegistrado = RegisterCommand({cNomeUf, "uf SIGLA|CODIGO", &Uf});
+const bool vRegistrado = RegisterCommand(
+    {cNomeUf, "uf SIGLA|CODIGO", &Uf,
+     "O código IBGE de uma sigla de estado, ou a sigla de um código. Saída: 0, 1 quando não\n"
+     "existe, 2 com argumentos ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

@@ -58,8 +58,10 @@ int Usuario(const std::vector<std::string>& pArgs) {
   return ExecutaComConexao(vPasta, [&] { return Mostrar(vArgs[1]); });
 }
 
-const bool vUsuarioRegistrado =
-    RegisterCommand({"usuario", "usuario mostrar LOGIN [--dir PASTA]", &Usuario});
+const bool vUsuarioRegistrado = RegisterCommand(
+    {"usuario", "usuario mostrar LOGIN [--dir PASTA]", &Usuario,
+     "As configurações de um usuário e o seu nível de acesso por formulário; nunca a senha.\n"
+     "Saída: 0, 1 quando não existe, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

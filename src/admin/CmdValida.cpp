@@ -65,7 +65,10 @@ int Valida(const std::vector<std::string>& pArgs) {
 
 const bool vRegistrado = RegisterCommand(
     {cNomeValida, "valida {cpf NUMERO | cnpj NUMERO | ie UF IE | ean CODIGO | chave CHAVE}",
-     &Valida});
+     &Valida,
+     "Valida um CPF, um CNPJ, a inscrição estadual de uma UF, um código EAN ou uma chave de\n"
+     "acesso; mostra se é válido. Saída: 0 quando válido, 1 quando não, 2 com argumentos ruins.",
+     false});
 
 }  // namespace
 }  // namespace quenarde::admin

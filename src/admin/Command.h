@@ -7,15 +7,23 @@
 namespace quenarde::admin {
 
 // One sub-command of quenarde-admin. Run receives the arguments after the
-// command word and returns the process exit code (2 = bad arguments).
+// command word (without "--ambiente ARQUIVO", which main applies first) and
+// returns the process exit code (2 = bad arguments).
 struct TCommand {
   std::string Name;
   std::string Usage;  // one line, without the program name
   std::function<int(const std::vector<std::string>&)> Run;
+  // What "quenarde-admin NAME --help" prints below the usage line: what the
+  // command does, its options, what it reads and writes, its exit codes.
+  std::string Ajuda;
+  // It deciphers or enciphers (caminho.ini, the registry, the cipher itself):
+  // it does not run unless the service's environment file was applied.
+  bool UsaChave = true;
 };
 
 // Each command file registers itself from a static initialiser:
-//   static const bool vRegistered = RegisterCommand({"cifrar", "cifrar TEXTO", &Cifrar});
+//   static const bool vRegistered =
+//       RegisterCommand({"cifrar", "cifrar TEXTO", &Cifrar, "Cifra TEXTO ..."});
 bool RegisterCommand(TCommand pCommand);
 const std::vector<TCommand>& Commands();
 

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,12 +28,27 @@ void MostraIndices(TConnection& pConexao) {
   if (vFalta) std::cout << "Para criar os índices que faltam: quenarde-admin indices --criar\n";
 }
 
+// The service writes the queue's statuses: a database it can open but not write (a read-only
+// file or database, a user without UPDATE) must show here, not in every pass. The statement
+// changes no row and is rolled back.
+void ConfereGravacao(TConnection& pConexao) {
+  try {
+    pConexao.StartTransaction();
+    pConexao.ExecuteDirect("UPDATE FILAINTEGOFFLINE SET STATUS = STATUS WHERE 1 = 0");
+    pConexao.Rollback();
+  } catch (const std::exception& E) {
+    throw std::runtime_error("O banco abre, mas não aceita gravação na fila: " +
+                             std::string(E.what()));
+  }
+}
+
 }  // namespace
 
 int VerificaConexao() {
   try {
     TConnection vConexao;
     AbreConexao(vConexao);
+    ConfereGravacao(vConexao);
     const TMemIniFile vIni(DiretorioAplicacao() + "caminho.ini");
     std::cout << "Conexão OK: " << vIni.ReadString("DATABASEESTOQUE", "CAMINHO", "") << "\n";
     MostraIndices(vConexao);

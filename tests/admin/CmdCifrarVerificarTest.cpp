@@ -2,6 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <string>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ExecutaAdmin.h"
 #include "support/TempDatabase.h"
@@ -56,6 +62,92 @@ TEST(CmdCifrarTest, ArgumentosRuinsSaemComDois) {
   }
 }
 
+// Every command takes the service's key from its environment file, read as systemd reads it; a
+// line the two could read differently is refused with the line and what to write instead.
+TEST(CmdCifrarTest, ChaveDoArquivoDeAmbienteLidoComoOSystemdLe) {
+  TPastaTemp vTemp("admin-ambiente");
+  const std::string vArquivo = (vTemp.Caminho() / "ambiente").string();
+  const auto Cifra = [&](const std::string& pConteudo) {
+    std::ofstream(vArquivo, std::ios::binary | std::ios::trunc) << pConteudo;
+    return ExecutaAdmin({"cifrar", "segredo", "--ambiente", vArquivo}, vTemp.Caminho());
+  };
+  const auto ComAChave = [&](const std::string& pChave) {
+    ::setenv("QUENARDE_CHAVE_CIFRA", pChave.c_str(), 1);
+    const TResultado r = ExecutaAdmin({"cifrar", "segredo", "--ambiente", vArquivo + ".nao-existe"},
+                                      vTemp.Caminho());
+    ::unsetenv("QUENARDE_CHAVE_CIFRA");
+    return r.Saida;
+  };
+  const struct {
+    std::string Conteudo;
+    std::string Chave;
+  } vLidos[] = {
+      {"QUENARDE_CHAVE_CIFRA=abc\n", "abc"},
+      {"  QUENARDE_CHAVE_CIFRA = abc  \r\n", "abc"},
+      {"QUENARDE_CHAVE_CIFRA=\"a b\"\n", "a b"},
+      {"QUENARDE_CHAVE_CIFRA='a b'\n", "a b"},
+      {"# comentário\n; outro\n\nQUENARDE_CHAVE_CIFRA=abc # não é comentário\n",
+       "abc # não é comentário"},
+      {"QUENARDE_CHAVE_CIFRA=velha\nQUENARDE_CHAVE_CIFRA=nova", "nova"},
+  };
+  for (const auto& vCaso : vLidos) {
+    SCOPED_TRACE(vCaso.Conteudo);
+    const TResultado r = Cifra(vCaso.Conteudo);
+    ASSERT_EQ(r.Codigo, 0) << r.Erro;
+    EXPECT_EQ(r.Saida, ComAChave(vCaso.Chave));
+  }
+  const struct {
+    std::string Conteudo;
+    int Linha;
+  } vRecusados[] = {
+      {"QUENARDE_CHAVE_CIFRA=ab\\cd\n", 1},  // an escape for systemd, a character elsewhere
+      {"X=1\nQUENARDE_CHAVE_CIFRA=abc\\\nY=2\n", 2},  // continued on the next line
+      {"# fim \\\nQUENARDE_CHAVE_CIFRA=abc\n", 1},
+      {"QUENARDE_CHAVE_CIFRA=\"abc\n", 1},  // a quote left open spans lines
+      {"QUENARDE_CHAVE_CIFRA=ab\"c\"\n", 1},
+      {"export QUENARDE_CHAVE_CIFRA=abc\n", 1},
+      {"QUENARDE_CHAVE_CIFRA abc\n", 1},
+      {"X=1\rQUENARDE_CHAVE_CIFRA=abc\n", 1},  // a carriage return ends a line for systemd
+  };
+  for (const auto& vCaso : vRecusados) {
+    SCOPED_TRACE(vCaso.Conteudo);
+    const TResultado r = Cifra(vCaso.Conteudo);
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_EQ(r.Saida, "");
+    EXPECT_EQ(r.Erro.rfind("quenarde-admin cifrar: " + vArquivo + ", linha " +
+                               std::to_string(vCaso.Linha) + ": ",
+                           0),
+              0u)
+        << r.Erro;
+    EXPECT_NE(r.Erro.find("Escreva NOME=valor"), std::string::npos) << r.Erro;
+  }
+  // A command that deciphers nothing is not held back by it.
+  const TResultado vExtenso =
+      ExecutaAdmin({"extenso", "1", "--ambiente", vArquivo}, vTemp.Caminho());
+  EXPECT_EQ(vExtenso.Codigo, 0) << vExtenso.Erro;
+}
+
+// Every command explains itself with --help, on stdout, with exit 0.
+TEST(CmdAjudaTest, TodoComandoTemAjuda) {
+  TPastaTemp vTemp("admin-ajuda");
+  const TResultado vLista = ExecutaAdmin({"--help"}, vTemp.Caminho());
+  ASSERT_EQ(vLista.Codigo, 0) << vLista.Erro;
+  std::istringstream vLinhas(vLista.Saida);
+  int vComandos = 0;
+  for (std::string vLinha; std::getline(vLinhas, vLinha);) {
+    if (vLinha.rfind("  ", 0) != 0) continue;
+    const std::string vNome = vLinha.substr(2, vLinha.find(' ', 2) - 2);
+    SCOPED_TRACE(vNome);
+    ++vComandos;
+    const TResultado r = ExecutaAdmin({vNome, "--help"}, vTemp.Caminho());
+    EXPECT_EQ(r.Codigo, 0) << r.Erro;
+    EXPECT_EQ(r.Erro, "");
+    EXPECT_EQ(r.Saida.rfind("uso: quenarde-admin " + vNome, 0), 0u) << r.Saida;
+    EXPECT_NE(r.Saida.find("Saída: 0"), std::string::npos) << r.Saida;  // the exit codes
+  }
+  EXPECT_GT(vComandos, 0) << vLista.Saida;
+}
+
 TEST(CmdVerificarTest, SemCaminhoIniMostraAMensagem) {
   TPastaTemp vTemp("admin-semini");
   const TResultado r =
@@ -88,6 +180,58 @@ TEST(CmdVerificarTest, BancoLocalAbre) {
             std::string::npos)
       << vFalha.Erro;
   EXPECT_EQ(vFalha.Erro.rfind("aviso: " + (vTemp.Caminho() / "caminho.ini").string(), 0), 0u);
+}
+
+// Run as root on an installation (FILA/ of another account: the service's), verificar checks
+// what that account can do, as the service would run: read caminho.ini, write FILA/ and log/,
+// open the database for writing. Root's own access proves nothing.
+TEST(CmdVerificarTest, ComoRootConfereOQueAContaDoServicoConsegue) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: checks as another account";
+  constexpr uid_t Servico = 65534;  // nobody plays the service's account
+  TPastaTemp vTemp("admin-verificar-servico");
+  const test::TTempDatabase vFixture;
+  const std::filesystem::path vPasta = vTemp.Caminho();
+  const std::string vIni = (vPasta / "caminho.ini").string();
+  ::chmod(vPasta.c_str(), 0755);
+  for (const char* vNome : {"FILA", "log"}) {
+    std::filesystem::create_directory(vPasta / vNome);
+    ASSERT_EQ(::chown((vPasta / vNome).c_str(), Servico, Servico), 0);
+  }
+  GravaCaminhoIni(vPasta, vFixture.Path(), "SYSDBA", "masterkey");
+  const auto Verifica = [&] {
+    return ExecutaAdmin(
+        {"verificar", "--dir", vPasta.string(), "--ambiente", (vPasta / "sem-ambiente").string()},
+        vPasta);
+  };
+  const std::string vQuem = "o serviço (usuário " + std::string(::getpwuid(Servico)->pw_name) + ")";
+
+  ::chmod(vIni.c_str(), 0600);  // root's alone: the service would say "not configured"
+  const TResultado vSemIni = Verifica();
+  EXPECT_EQ(vSemIni.Codigo, 1);
+  EXPECT_NE(vSemIni.Erro.find(vQuem + " não pode ler " + vIni + " (Permission denied)"),
+            std::string::npos)
+      << vSemIni.Erro;
+  EXPECT_NE(vSemIni.Erro.find("chmod 0640 " + vIni), std::string::npos) << vSemIni.Erro;
+
+  ::chmod(vIni.c_str(), 0644);
+  ::chmod((vPasta / "log").c_str(), 0500);  // and a database in root's private folder
+  const TResultado vSemGravar = Verifica();
+  EXPECT_EQ(vSemGravar.Codigo, 1);
+  EXPECT_NE(vSemGravar.Erro.find(vQuem + " não pode gravar em " + (vPasta / "log").string()),
+            std::string::npos)
+      << vSemGravar.Erro;
+  EXPECT_NE(vSemGravar.Erro.find("Não foi possível abrir o banco de dados " + vFixture.Path()),
+            std::string::npos)
+      << vSemGravar.Erro;
+
+  // The database handed to the service's account, as the README says: all is well.
+  ::chmod((vPasta / "log").c_str(), 0750);
+  ::chmod(vFixture.Folder().c_str(), 0755);
+  ASSERT_EQ(::chown(vFixture.Folder().c_str(), Servico, Servico), 0);
+  ASSERT_EQ(::chown(vFixture.Path().c_str(), Servico, Servico), 0);
+  const TResultado vPronto = Verifica();
+  EXPECT_EQ(vPronto.Codigo, 0) << vPronto.Erro;
+  EXPECT_EQ(vPronto.Saida.rfind("Conexão OK: " + vFixture.Path() + "\n", 0), 0u) << vPronto.Saida;
 }
 
 }  // namespace

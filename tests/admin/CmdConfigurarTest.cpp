@@ -1,14 +1,20 @@
 // configurar, and the modes and secrets of the files the operator's commands write or check.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "ExecutaAdmin.h"
@@ -118,6 +124,57 @@ TEST(CmdConfigurar, FalhaDeConexaoSemTerminalEArgumentosRuins) {
     EXPECT_EQ(r.Codigo, 2);
     EXPECT_EQ(r.Erro.rfind("uso: quenarde-admin configurar", 0), 0u) << r.Erro;
   }
+}
+
+// Ctrl-C at the password prompt ends configurar and gives the terminal its echo back.
+TEST(CmdConfigurar, CtrlCNaPerguntaDaSenhaDevolveOEco) {
+  TPastaTemp vTemp("admin-configurar-ctrlc");
+  const int vMestre = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(vMestre, 0);
+  ASSERT_EQ(::grantpt(vMestre), 0);
+  ASSERT_EQ(::unlockpt(vMestre), 0);
+  const std::string vEscravo = ::ptsname(vMestre);
+  const int vTerminal = ::open(vEscravo.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(vTerminal, 0);
+  const std::string vExe = QUENARDE_BINARY_DIR "/src/quenarde-admin";
+  const std::string vPasta = vTemp.Caminho().string();
+  const pid_t vFilho = ::fork();
+  ASSERT_GE(vFilho, 0);
+  if (vFilho == 0) {
+    // A session of its own whose controlling terminal is the pseudo-terminal.
+    ::setsid();
+    const int vTty = ::open(vEscravo.c_str(), O_RDWR);
+    if (vTty < 0) ::_exit(126);
+    for (int vDescritor : {0, 1, 2}) ::dup2(vTty, vDescritor);
+    ::execl(vExe.c_str(), vExe.c_str(), "configurar", "--dir", vPasta.c_str(), "--caminho", "x.fdb",
+            "--usuario", "SYSDBA", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // The prompt shows once the echo is off.
+  std::string vTela;
+  const auto vLimite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (vTela.find("Senha de SYSDBA") == std::string::npos &&
+         std::chrono::steady_clock::now() < vLimite) {
+    pollfd vEspera{vMestre, POLLIN, 0};
+    if (::poll(&vEspera, 1, 1000) <= 0) continue;
+    char vBloco[256];
+    const ssize_t n = ::read(vMestre, vBloco, sizeof vBloco);
+    if (n > 0) vTela.append(vBloco, static_cast<std::size_t>(n));
+  }
+  ASSERT_NE(vTela.find("Senha de SYSDBA"), std::string::npos) << vTela;
+  termios vModo{};
+  ASSERT_EQ(::tcgetattr(vTerminal, &vModo), 0);
+  EXPECT_EQ(vModo.c_lflag & ECHO, 0u) << "the prompt should not echo";
+
+  ASSERT_EQ(::write(vMestre, "\x03", 1), 1);  // Ctrl-C
+  int vEstado = 0;
+  ASSERT_EQ(::waitpid(vFilho, &vEstado, 0), vFilho);
+  EXPECT_TRUE(WIFSIGNALED(vEstado) && WTERMSIG(vEstado) == SIGINT) << vEstado;
+  ASSERT_EQ(::tcgetattr(vTerminal, &vModo), 0);
+  EXPECT_NE(vModo.c_lflag & ECHO, 0u) << "Ctrl-C left the terminal without echo";
+  EXPECT_FALSE(fs::exists(vTemp.Caminho() / "caminho.ini"));
+  ::close(vTerminal);
+  ::close(vMestre);
 }
 
 TEST(CmdCifrarTest, TracoLeOTextoDaEntrada) {
