@@ -29,6 +29,15 @@ execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/changelog
                 OUTPUT_FILE ${quenarde_doc}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${quenarde_doc}/changelog.gz
         DESTINATION /usr/share/doc/quenarde COMPONENT programas)
+# The manual pages quenarde(8) and quenarde-admin(8).
+foreach(quenarde_pagina quenarde quenarde-admin)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${CMAKE_CURRENT_LIST_DIR}/man/${quenarde_pagina}.8)
+  execute_process(COMMAND gzip -9nc ${CMAKE_CURRENT_LIST_DIR}/man/${quenarde_pagina}.8
+                  OUTPUT_FILE ${quenarde_doc}/${quenarde_pagina}.8.gz COMMAND_ERROR_IS_FATAL ANY)
+  install(FILES ${quenarde_doc}/${quenarde_pagina}.8.gz DESTINATION /usr/share/man/man8
+          COMPONENT programas)
+endforeach()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.lintian-overrides
         DESTINATION /usr/share/lintian/overrides RENAME quenarde COMPONENT programas)
 

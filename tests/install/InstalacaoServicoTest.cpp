@@ -7,6 +7,7 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,9 +34,10 @@ std::set<std::string> Arquivos(const fs::path& pRaiz) {
 const std::string SysUsers = "usr/lib/sysusers.d/quenarde.conf";
 const std::string ModeloAmbiente = "usr/share/quenarde/quenarde.default";
 // Debian's documentation of the package and the lintian tags it overrides on purpose.
-const std::vector<std::string> Documentos = {"usr/share/doc/quenarde/copyright",
-                                             "usr/share/doc/quenarde/changelog.gz",
-                                             "usr/share/lintian/overrides/quenarde"};
+const std::vector<std::string> Documentos = {
+    "usr/share/doc/quenarde/copyright", "usr/share/doc/quenarde/changelog.gz",
+    "usr/share/lintian/overrides/quenarde", "usr/share/man/man8/quenarde.8.gz",
+    "usr/share/man/man8/quenarde-admin.8.gz"};
 
 TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   test::TTempDir vRaiz("quenarde-instalacao");
@@ -105,6 +107,31 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   EXPECT_EQ(vOutraUnidade.at("Service.ReadWritePaths"), "/srv/loja/FILA /srv/loja/log");
 }
 
+// Every command of quenarde-admin has its entry in the manual page the package installs.
+TEST(InstalacaoServico, ManualTemCadaComandoDaFerramenta) {
+  test::TTempDir vRaiz("quenarde-instalacao-manual");
+  Instala(vRaiz.Path());
+  const TSaida vPagina =
+      Executa("zcat " + Aspas(vRaiz.File("usr/share/man/man8/quenarde-admin.8.gz")));
+  ASSERT_EQ(vPagina.Codigo, 0) << vPagina.Texto;
+  const TSaida vLista = Executa(Aspas(vRaiz.File("opt/quenarde/quenarde-admin")) + " --help");
+  ASSERT_EQ(vLista.Codigo, 0) << vLista.Texto;
+  std::istringstream vLinhas(vLista.Texto);
+  int vComandos = 0;
+  for (std::string vLinha; std::getline(vLinhas, vLinha);) {
+    if (vLinha.rfind("  ", 0) != 0) continue;
+    std::string vNome = vLinha.substr(2, vLinha.find(' ', 2) - 2);
+    ++vComandos;
+    // Names are written with groff's hyphen (criar\-banco).
+    for (std::size_t p = 0; (p = vNome.find('-', p)) != std::string::npos; p += 2) {
+      vNome.insert(p, "\\");
+    }
+    EXPECT_NE(vPagina.Texto.find("\n.TP\n\\fB" + vNome), std::string::npos)
+        << vNome << " has no entry in quenarde-admin(8)";
+  }
+  EXPECT_GT(vComandos, 10) << vLista.Texto;
+}
+
 TEST(InstalacaoServico, UnidadeValidaEExposicaoAteDois) {
   if (!Existe("systemd-analyze")) GTEST_SKIP() << "systemd-analyze not installed";
   test::TTempDir vRaiz("quenarde-instalacao-verifica");
@@ -112,7 +139,9 @@ TEST(InstalacaoServico, UnidadeValidaEExposicaoAteDois) {
   // verify also checks that ExecStart's program exists: point the unit at the staged tree.
   const std::string vCopia = vRaiz.File("quenarde.service");
   std::ofstream(vCopia) << UnidadeNaArvore(vRaiz.Path());
-  const TSaida r = Executa("systemd-analyze verify " + Aspas(vCopia));
+  // verify runs man for each Documentation= page: the installed ones.
+  const TSaida r = Executa("MANPATH=" + Aspas(vRaiz.File("usr/share/man")) +
+                           " systemd-analyze verify " + Aspas(vCopia));
   EXPECT_EQ(r.Codigo, 0) << r.Texto;
   EXPECT_EQ(r.Texto, "");
 

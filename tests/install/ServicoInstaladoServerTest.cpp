@@ -86,6 +86,8 @@ const std::map<std::string, TDono> Esperados = {
     {"usr/share/doc/quenarde/copyright", {"root", "root", 0644}},
     {"usr/share/doc/quenarde/changelog.gz", {"root", "root", 0644}},
     {"usr/share/lintian/overrides/quenarde", {"root", "root", 0644}},
+    {"usr/share/man/man8/quenarde.8.gz", {"root", "root", 0644}},
+    {"usr/share/man/man8/quenarde-admin.8.gz", {"root", "root", 0644}},
     // The links of the unit, recorded by deb-systemd-helper for purge to remove.
     {"var/lib/systemd/deb-systemd-helper-enabled/quenarde.service.dsh-also",
      {"root", "root", 0644}},
@@ -292,6 +294,22 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
   EXPECT_EQ(NomeUsuario(vIni.st_uid) + ":" + NomeGrupo(vIni.st_gid), "root:quenarde");
   EXPECT_EQ(vIni.st_mode & 07777, 0640u);
 
+  // verificar, as root, checks as the service: caminho.ini narrowed to root is caught, with the
+  // fix; put back, the service can work.
+  const std::string vVerificar =
+      Admin() + " verificar --dir " + Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente());
+  ::chmod((Pasta() / "caminho.ini").c_str(), 0600);
+  const TSaida vEngano = Executa(vVerificar);
+  EXPECT_EQ(vEngano.Codigo, 1) << vEngano.Texto;
+  EXPECT_NE(vEngano.Texto.find("o serviço (usuário quenarde) não pode ler " +
+                               (Pasta() / "caminho.ini").string()),
+            std::string::npos)
+      << vEngano.Texto;
+  ::chmod((Pasta() / "caminho.ini").c_str(), 0640);
+  const TSaida vVerificou = Executa(vVerificar);
+  EXPECT_EQ(vVerificou.Codigo, 0) << vVerificou.Texto;
+  EXPECT_NE(vVerificou.Texto.find("Conexão OK: "), std::string::npos) << vVerificou.Texto;
+
   // The machine hive holds a password too (written by root, as the chain's other programs do).
   const std::string vHive = vRaiz.File("var/lib/quenarde/registro");
   const TSaida vRegistro =
@@ -309,9 +327,15 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
         Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") + " --param " +
         Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
         Aspas("NOME:S:Cliente " + std::to_string(i)) + " --caminho " +
-        Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha -");
+        Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha - --ambiente " +
+        Aspas(Ambiente()));
     ASSERT_EQ(r.Codigo, 0) << r.Texto;
   }
+  // The service's key is not the producer's to use.
+  const TSaida vCifra = ComoProdutor(Admin() + " cifrar segredo --ambiente " + Aspas(Ambiente()));
+  EXPECT_EQ(vCifra.Codigo, 1) << vCifra.Texto;
+  EXPECT_NE(vCifra.Texto.find("não foi possível ler " + Ambiente()), std::string::npos)
+      << vCifra.Texto;
   // Nothing of the service's secrets, nor the other producers' scripts by listing.
   ProdutorNaoLe({Pasta() / "caminho.ini", Ambiente(), vHive, Pasta() / "FILA"});
   for (const auto& vItem : fs::recursive_directory_iterator(vHive)) {
@@ -374,11 +398,13 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
                    "--inh-caps=-all --bounding-set=-all sh -c " +
                    Aspas("umask 0027 && exec " + pComando));
   };
-  const TSaida vCriou = ComoServico(
-      "printf 'x\\n' | " + Admin() + " criar-banco --dir " + Aspas(vBanco) + " --esquema " +
-      Aspas(test::TTempDatabase::FixturePath("schema.sql")) + " --senha - --par 001:CX01");
+  // root makes it in the service's folder, as the README says: the service gets the file.
+  const TSaida vCriou =
+      Executa("printf 'x\\n' | " + Admin() + " criar-banco --dir " + Aspas(vBanco) + " --esquema " +
+              Aspas(test::TTempDatabase::FixturePath("schema.sql")) + " --senha - --par 001:CX01");
   ASSERT_EQ(vCriou.Codigo, 0) << vCriou.Texto;
   const std::string vArquivo = (vBanco / "loja.fdb").string();
+  EXPECT_EQ(NomeUsuario(Estado(vArquivo).st_uid), "quenarde") << vCriou.Texto;
   const TSaida vConfigurou = Executa("printf 'x\\n' | " + Admin() + " configurar --dir " +
                                      Aspas(Pasta().string()) + " --caminho " + Aspas(vArquivo) +
                                      " --usuario SYSDBA --senha - --ambiente " + Aspas(Ambiente()));
@@ -490,6 +516,12 @@ TEST_F(ServicoInstalado, AtualizacaoLevaProdutoresAoGrupoNovoSemAlargarModos) {
   for (char** m = vProdutores->gr_mem; *m != nullptr; ++m)
     vMembro = vMembro || *m == std::string("nobody");
   EXPECT_TRUE(vMembro) << "the producer left out of quenarde-fila";
+  // Until the administrator takes it out of the service's group, verificar names it.
+  const TSaida vVerificou = Executa(Admin() + " verificar --dir " + Aspas(Pasta().string()) +
+                                    " --ambiente " + Aspas(Ambiente()));
+  EXPECT_NE(vVerificou.Texto.find("aviso: o grupo quenarde"), std::string::npos)
+      << vVerificou.Texto;
+  EXPECT_NE(vVerificou.Texto.find("tem também: nobody;"), std::string::npos) << vVerificou.Texto;
 
   const std::map<std::string, TDono> vDepois = {
       {"opt/quenarde/FILA", {"quenarde", "quenarde-fila", 03730}},
