@@ -567,6 +567,10 @@ TEST_F(ServicoInstalado, PurgaApagaSoOQueOPacoteFezENomeiaOQueFica) {
                                                                                     << vPurga.Texto;
   }
 
+  // Each once: the installation folder holds nothing else.
+  EXPECT_EQ(vPurga.Texto.find("purge manteve " + Pasta().string() + "/ "), std::string::npos)
+      << vPurga.Texto;
+
   // Once the administrator took the data away, a purge leaves nothing and says nothing.
   for (const auto& vChave : fs::directory_iterator(vHive)) fs::remove_all(vChave.path());
   for (const std::string& vDado :
