@@ -103,14 +103,17 @@ arquivos_da_fila() {
   dentro find "$PASTA/FILA" -maxdepth 1 -name '*.json' -printf '%f\n' | sort
 }
 
-# enfileira FILIAL MAQUINA TABELA SQL PARAM...: the producer queues one row; prints its ID.
+# enfileira FILIAL MAQUINA TABELA SQL PARAM...: the producer queues one row through its own
+# connection (it cannot read caminho.ini); prints its ID.
 enfileira() {
   local filial="$1" maquina="$2" tabela="$3" comando="$4"
   shift 4
   local args=() p
   for p in "$@"; do args+=(--param "$p"); done
-  dentro runuser -u "$PRODUTOR" -- "$ADMIN" enfileirar --dir "$PASTA" --filial "$filial" \
-    --maquina "$maquina" --tabela "$tabela" --acao I --sql "$comando" "${args[@]}"
+  printf '%s\n' "$SENHA_BD" |
+    dentro runuser -u "$PRODUTOR" -- "$ADMIN" enfileirar --dir "$PASTA" --filial "$filial" \
+      --maquina "$maquina" --tabela "$tabela" --acao I --sql "$comando" "${args[@]}" \
+      --caminho "$CAMINHO" --usuario SYSDBA --senha -
 }
 
 enfileira_cliente() {
@@ -166,6 +169,13 @@ printf '%s\n' "$SENHA_BD" |
   falha "configurar failed"
 igual "root:quenarde 640" "$(dentro stat -c '%U:%G %a' "$PASTA/caminho.ini")" "caminho.ini"
 if dentro grep -qF "$SENHA_BD" "$PASTA/caminho.ini"; then falha "the password is in caminho.ini in the clear"; fi
+
+passo "the producer reads none of the service's secrets"
+for segredo in "$PASTA/caminho.ini" /etc/default/quenarde; do
+  if dentro runuser -u "$PRODUTOR" -- cat "$segredo" >/dev/null 2>&1; then
+    falha "the producer reads $segredo"
+  fi
+done
 
 passo "the producer queues rows"
 CLIENTES=(101 102 103)
