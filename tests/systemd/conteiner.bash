@@ -72,6 +72,20 @@ _chave_da_arvore() {
   } | sha256sum | cut -c1-16
 }
 
+# Runs "$@" with stdin, stdout and stderr only. mmdebstrap hands apt a pipe as "cat >&N" for
+# /bin/sh, and dash takes one digit there: descriptors inherited from ctest, flock and the like
+# push N past 9 and apt's download fails with "Bad fd number".
+_sem_descritores_herdados() {
+  (
+    local fd
+    for fd in /proc/"$BASHPID"/fd/*; do
+      fd="${fd##*/}"
+      if [ "$fd" -gt 2 ]; then eval "exec $fd>&-"; fi
+    done
+    exec "$@"
+  )
+}
+
 arvore_em_cache() {
   local pacotes fontes tarball
   pacotes="$(_pacotes_da_arvore "$@")"
@@ -85,8 +99,8 @@ arvore_em_cache() {
       echo "conteiner: building the Debian tree $tarball (once per package list)" >&2
       local inicio=$SECONDS
       # shellcheck disable=SC2086
-      mmdebstrap --quiet "${CONTEINER_RECEITA[@]}" --include="$(echo $pacotes | tr ' ' ',')" \
-        bookworm "$tarball.tmp" "${fontes[@]}" >&2 || { rm -f "$tarball.tmp"; exit 1; }
+      _sem_descritores_herdados mmdebstrap --quiet "${CONTEINER_RECEITA[@]}" \
+        --include="$(echo $pacotes | tr ' ' ',')" bookworm "$tarball.tmp" "${fontes[@]}" >&2 || { rm -f "$tarball.tmp"; exit 1; }
       mv "$tarball.tmp" "$tarball"
       echo "conteiner: tree built in $((SECONDS - inicio)) s" >&2
       # Trees of other package lists not used for two weeks.
