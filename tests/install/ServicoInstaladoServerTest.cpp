@@ -131,7 +131,8 @@ class TServico {
     if (vConta != nullptr && vGrupoConta != nullptr) {
       EXPECT_EQ(::chown(vExecucao.c_str(), vConta->pw_uid, vGrupoConta->gr_gid), 0);
     }
-    std::string vAmbiente = "PATH=/usr/sbin:/usr/bin:/sbin:/bin" + AmbienteDosSanitizadores();
+    std::string vAmbiente = "PATH=/usr/sbin:/usr/bin:/sbin:/bin" + AmbienteDosSanitizadores() +
+                            " RUNTIME_DIRECTORY=" + Aspas(vExecucao.string());
     std::istringstream vDefinidas(vUnidade.at("Service.Environment"));
     for (std::string vPar; vDefinidas >> vPar;) {
       if (const auto p = vPar.find("=/run/"); p != std::string::npos) {
@@ -426,7 +427,22 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
       ASSERT_LT(std::chrono::steady_clock::now(), vLimite) << vServico.Saida();
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    // The engine's lock and shared-memory files, and the database, are out of a producer's reach.
+    // The queue's state the service publishes in its runtime folder (0700): root's fila reads it
+    // in place of the database the engine holds.
+    const fs::path vEstado = vTrava / "estado.json";
+    while (!fs::exists(vEstado)) {
+      ASSERT_TRUE(vServico.Vivo()) << "no estado.json:\n" << vServico.Saida();
+      ASSERT_LT(std::chrono::steady_clock::now(), vLimite) << vServico.Saida();
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    EXPECT_EQ(Estado(vEstado).st_mode & 07777, 0640u);
+    const TSaida vFila =
+        Executa("RUNTIME_DIRECTORY=" + Aspas(vTrava) + " " + Admin() + " fila --dir " +
+                Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente()));
+    EXPECT_EQ(vFila.Codigo, 0) << vFila.Texto;
+    EXPECT_NE(vFila.Texto.find("Estado publicado pelo serviço"), std::string::npos) << vFila.Texto;
+    // The engine's lock and shared-memory files, the publication and the database are out of a
+    // producer's reach.
     std::vector<fs::path> vDoServico = {vTrava, vArquivo};
     for (const auto& vItem : fs::directory_iterator(vTrava)) vDoServico.push_back(vItem.path());
     EXPECT_GT(vDoServico.size(), 2u) << "no lock file in the runtime folder";
