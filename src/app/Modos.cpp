@@ -50,10 +50,7 @@ void ExecutaComJanela(int& argc, char** argv) {
   EncerraProcesso(TAplicacaoQuenarde::exec());
 }
 
-void ExecutaSemJanela() {
-  TVarreduraScripts::get().Inicia();
-  ExecutaServico();
-}
+void ExecutaSemJanela() { ExecutaServico(); }
 
 void EncerraProcesso(int pCodigo) {
   // The scripts of committed rows go before the process does: nothing of an integrated row stays

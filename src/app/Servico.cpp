@@ -19,6 +19,7 @@
 #include <quenarde/db/CallWatch.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/engine/EstadoFila.h>
+#include <quenarde/engine/VarreduraScripts.h>
 #include <quenarde/infra/EspelhoJournal.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/DateTime.h>
@@ -115,6 +116,9 @@ class TServico {
       EncerraProcesso(CodigoConfiguracaoInvalida);
     }
     vInicio = TRelogio::now();
+    // The sweep of integrated rows' scripts only once the settings can work: a start that fails
+    // says its one reason.
+    TVarreduraScripts::get().Inicia();
     NotifyServiceManager("STATUS=Abrindo o banco de dados");
     LigaAgendador();
     Tique();  // the first tick at once: READY=1 waits for it
@@ -269,7 +273,8 @@ class TServico {
 
   void Passou(const TResultadoPassagem& pResultado, TRelogio::duration pDuracao) {
     const TDateTime vAgora = Now();
-    if (pResultado.FalhaCritica) {
+    // A pass stopped by a fault of the machine leaves its rows pending: the status says why.
+    if (pResultado.FalhaCritica || pResultado.FalhaDaMaquina) {
       vFalhaPassagem = pResultado.MensagemFalha;
       vFalhaPassagemEm = vAgora;
     } else {
