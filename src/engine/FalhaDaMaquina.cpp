@@ -16,13 +16,14 @@ namespace quenarde {
 
 namespace {
 
-// The database cannot read or write its files: a full or failing disk, its temporary space.
+// The database cannot read or write its files: a full or failing disk, its temporary space, a
+// database made read-only or a file the server may not write (a sandbox, a restored copy's mode).
 bool FalhaDeArquivoDoBanco(const EFirebirdError& E) {
   static constexpr intptr_t Codigos[] = {
-      isc_io_error,    isc_io_create_err, isc_io_open_err,       isc_io_close_err,
-      isc_io_read_err, isc_io_write_err,  isc_io_delete_err,     isc_io_access_err,
-      isc_sys_request, isc_sort_err,      isc_out_of_temp_space, isc_io_32bit_exceeded_err,
-      isc_shutinprog};
+      isc_io_error,    isc_io_create_err,      isc_io_open_err,       isc_io_close_err,
+      isc_io_read_err, isc_io_write_err,       isc_io_delete_err,     isc_io_access_err,
+      isc_sys_request, isc_sort_err,           isc_out_of_temp_space, isc_io_32bit_exceeded_err,
+      isc_shutinprog,  isc_read_only_database, isc_no_write_user_priv};
   return std::any_of(std::begin(Codigos), std::end(Codigos),
                      [&E](intptr_t c) { return E.HasGdsCode(c); });
 }

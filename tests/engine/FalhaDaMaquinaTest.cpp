@@ -129,6 +129,35 @@ TEST_F(FalhaDaMaquinaTest, PastaDaFilaAusenteOuIlegivelDeixaOsRegistrosPendentes
   }
 }
 
+// A database made read-only (or one the engine may not write) is the machine's fault too: the
+// rows wait, one ALERTA, nothing fails; writable again, they are applied once.
+TEST_F(FalhaDaMaquinaTest, BancoSomenteLeituraDeixaOsRegistrosPendentes) {
+  if (std::system("command -v gfix >/dev/null 2>&1") != 0) GTEST_SKIP() << "gfix not installed";
+  Clientes(2);
+  // gfix needs the database to itself: the fixture's attachment goes while it runs.
+  const auto Modo = [&](const std::string& pModo) {
+    vConexao.reset();
+    const int vCodigo = std::system(("gfix -mode " + pModo + " '" + vBanco.Path() + "'").c_str());
+    vConexao = vBanco.Connect();
+    return vCodigo;
+  };
+  ASSERT_EQ(Modo("read_only"), 0);
+  const std::size_t vInicio = Log().size();
+  for (int vPassagem = 0; vPassagem < 2; ++vPassagem) {
+    const TResultadoPassagem vResultado = Passagem();
+    EXPECT_TRUE(vResultado.FalhaDaMaquina) << vResultado.MensagemFalha;
+    EXPECT_EQ(vResultado.Falhados, 0);
+  }
+  EXPECT_EQ(Pendentes(), 2);
+  const std::string vLog = Log().substr(vInicio);
+  EXPECT_EQ(vLog.find("ALERTA"), vLog.rfind("ALERTA")) << vLog;
+  EXPECT_NE(vLog.find("Falha do ambiente, não dos registros (banco): "), std::string::npos) << vLog;
+
+  ASSERT_EQ(Modo("read_write"), 0);
+  EXPECT_EQ(Passagem().Integrados, 2);
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM CLIENTE"), 2);
+}
+
 // A script file refused by its own mode, in a readable folder, is the row's fault as before.
 TEST_F(FalhaDaMaquinaTest, ScriptIlegivelNumaPastaLegivelFalhaSoOSeuRegistro) {
   const std::vector<int> vIds = Clientes(2);
