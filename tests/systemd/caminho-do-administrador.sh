@@ -5,9 +5,10 @@
 #   apt install ./quenarde_*.deb; the store database on the server; a producer account in the
 #   producers' group; quenarde-admin configurar and verificar; the producer queues rows;
 #   systemctl enable --now and the rows applied, their scripts gone; systemctl restart; the main
-#   process killed with SIGKILL and brought back by Restart=; systemctl stop in the middle of a
-#   backlog, within the stop timeout, nothing half-applied, the rest applied after a start; the
-#   package installed again (an upgrade: the service restarted, settings and scripts kept);
+#   process killed with SIGKILL and brought back by Restart=; the status line; a read-only
+#   database, a frozen server and unreadable settings, each seen in the status and the journal;
+#   systemctl stop in the middle of a backlog, within the stop timeout, nothing half-applied, the
+#   rest applied after a start; the package installed again (an upgrade: the service restarted, settings and scripts kept);
 #   apt purge.
 # Usage: caminho-do-administrador.sh PREPARADO SCHEMA.sql
 #   PREPARADO: the folder of preparar.sh (the package and the tree's tarball).
@@ -239,6 +240,67 @@ ID="$(enfileira_cliente 105)"
 espera 30 "a row queued after the kill worked" sem_pendentes
 igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after the kill"
 
+passo "systemctl status at a glance"
+igual notify "$(propriedade Type)" "the unit's type"
+STATUS="$(propriedade StatusText)"
+echo "   Status: $STATUS"
+case "$STATUS" in "Pendentes: 0; último lote às "*) ;; *) falha "status after the rows: '$STATUS'" ;; esac
+
+# TEXT in the unit's warnings and errors (journalctl -p with --after-cursor skips the first
+# match, so each step looks for a text of its own in the whole journal).
+alerta() {
+  dentro journalctl --no-pager -u quenarde.service -p warning -o cat | grep -F -- "$1" >/dev/null
+}
+status_tem() {
+  propriedade StatusText | grep -F -- "$1" >/dev/null
+}
+gfix_modo() {
+  dentro env ISC_USER=SYSDBA ISC_PASSWORD="$SENHA_BD" gfix -mode "$1" "$CAMINHO"
+}
+
+passo "the database made read-only: the row waits, status and journal say why"
+# gfix needs the database to itself.
+dentro systemctl stop quenarde.service
+ID="$(enfileira_cliente 201)"
+gfix_modo read_only
+dentro systemctl start quenarde.service
+espera 30 "the fault in journalctl -p warning" alerta "Falha do ambiente, não dos registros (banco)"
+espera 15 "the fault in the status" status_tem "última passagem interrompida"
+echo "   Status: $(propriedade StatusText)"
+igual 0 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row on a read-only database"
+dentro systemctl stop quenarde.service
+gfix_modo read_write
+dentro systemctl start quenarde.service
+espera 30 "the row applied once the database is writable" sem_pendentes
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after read_write"
+
+passo "the server frozen: status and journal say so, the service mends itself"
+REINICIOS="$(propriedade NRestarts)"
+ID="$(enfileira_cliente 202)"
+dentro pkill -STOP -x firebird
+# No query while the server is frozen: it would wait too.
+congelado() {
+  alerta "servidor não responde há" && status_tem "Servidor não responde desde"
+}
+espera 60 "the frozen server in the journal and the status" congelado
+echo "   Status: $(propriedade StatusText)"
+dentro pkill -CONT -x firebird
+espera 60 "the row applied after the server woke" sem_pendentes
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after the freeze"
+igual "$REINICIOS" "$(propriedade NRestarts)" "restarts while the server was frozen"
+
+passo "settings the service cannot read: the unit fails with the reason, not restarted"
+dentro chmod 0600 "$PASTA/caminho.ini"
+if dentro systemctl restart quenarde.service 2>/dev/null; then falha "the start succeeded"; fi
+igual failed "$(propriedade ActiveState)" "the state with unreadable settings"
+igual 78 "$(propriedade ExecMainStatus)" "the exit status with unreadable settings"
+status_tem "Não foi possível ler $PASTA/caminho.ini" || falha "status: $(propriedade StatusText)"
+alerta "Não foi possível ler $PASTA/caminho.ini" || falha "no reason in the journal"
+igual "$REINICIOS" "$(propriedade NRestarts)" "restarts of a start that can never work"
+dentro chmod 0640 "$PASTA/caminho.ini"
+dentro systemctl start quenarde.service
+espera 30 "the service active again" ativo
+
 passo "systemctl stop in the middle of a backlog"
 # The producer's program queues a backlog in one transaction: the script files first, then the
 # rows (one per client 10001..), as a point-of-sale terminal coming back online would.
@@ -316,6 +378,7 @@ espera 30 "a row queued after the upgrade worked" sem_pendentes
 igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after the upgrade"
 
 passo "apt purge quenarde"
+CLIENTES_ANTES="$(sql "SELECT COUNT(*) FROM CLIENTE")"
 dentro env DEBIAN_FRONTEND=noninteractive apt-get purge -y -q quenarde 2>&1 | sed 's/^/   /'
 if dentro dpkg -s quenarde >/dev/null 2>&1; then falha "the package is still installed"; fi
 igual not-found "$(propriedade LoadState)" "the unit after purge"
@@ -323,6 +386,6 @@ if dentro pgrep -u quenarde >/dev/null; then falha "processes of quenarde left a
 if dentro test -e /etc/systemd/system/multi-user.target.wants/quenarde.service; then
   falha "the unit's enablement link left after purge"
 fi
-igual "$((LOTE + 6))" "$(sql "SELECT COUNT(*) FROM CLIENTE")" "the store's data after purge"
+igual "$CLIENTES_ANTES" "$(sql "SELECT COUNT(*) FROM CLIENTE")" "the store's data after purge"
 
 echo "systemd: the administrator's path passed in $SECONDS s"
