@@ -521,6 +521,10 @@ long MemoriaDeDados(pid_t pPid) {
 // of the machine, not of the row. The drain stops with every row of the batch pending, none
 // failed, the fault logged once; once the large row is gone, every other row is applied once.
 TEST(Programa, MemoriaEsgotadaDeixaOsRegistrosPendentes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator ends the process where the program would get "
+                  "std::bad_alloc";
+#endif
   constexpr int Linhas = 6;
   constexpr int Grande = 3;
   TTempDatabase vBanco;
