@@ -14,8 +14,10 @@
 // producer in commits of 10 rows, over 1 and over 4 pairs, on a database whose queue table has
 // its primary key only; then "quenarde --esvaziar" timed from start to exit (attach, indexes,
 // drain, purge, scripts deleted). The floor: the same business statements plus the status update
-// by primary key, each prepared once, 50 rows per commit, on a database queued the same way.
-// Engine and floor alternate; the median and the range of the ratio are shown.
+// by primary key, each prepared once, 50 rows per commit, on a database queued the same way;
+// and deleting as many script files, on disk, beside the installation's FILA/ (the queue
+// folder's own file system). The two floors can overlap: the engine is shown against the longer.
+// Engine and floors alternate; medians (ms) and the range of the ratio are shown.
 //
 // "ocioso": FINISHED integrated rows in FILAINTEGOFFLINE (primary key only), one pair, nothing
 // pending; "quenarde --sem-janela" started, and its CPU time measured over SECONDS once its first
@@ -48,7 +50,6 @@
 #include <thread>
 #include <vector>
 
-#include "ComparacaoPiso.h"
 #include "support/Instalacao.h"
 #include "support/TempDatabase.h"
 #include "support/TempDir.h"
@@ -342,11 +343,40 @@ void PreparaBacklog(const TTempDatabase& pBanco, TInstalacao& pInstalacao, int p
   GravaNoDisco();
 }
 
-double MotorProcesso(int pLinhas, int pPares) {
+// Milliseconds, from a rate of pLinhas rows per second.
+double Ms(int pLinhas, double pTaxa) { return 1000.0 * pLinhas / pTaxa; }
+
+// The time this file system takes to delete pLinhas script files that are on disk (one of each
+// size the load has), in pPasta: what the engine's deletions cost at least. pPasta is made beside
+// the installation's FILA/, so that it is the queue folder's own file system.
+double ExclusaoMs(int pLinhas, const std::string& pPasta) {
+  fs::create_directories(pPasta);
+  std::vector<TLinha> vCarga = MontaCarga(pLinhas, 1);
+  std::vector<std::string> vArquivos;
+  for (std::size_t i = 0; i < vCarga.size(); ++i) {
+    vArquivos.push_back(pPasta + "/" + std::to_string(i + 1) + ".json");
+    std::ofstream(vArquivos.back(), std::ios::binary)
+        << MontaScript(vCarga[i].SQL, vCarga[i].Entradas);
+  }
+  GravaNoDisco();
+  const auto vInicio = TRelogio::now();
+  for (const std::string& vArquivo : vArquivos) ::unlink(vArquivo.c_str());
+  const double vMs = 1000.0 * Segundos(vInicio);
+  fs::remove_all(pPasta);
+  return vMs;
+}
+
+struct TMedidaMotor {
+  double Motor = 0;     // ms, "quenarde --esvaziar" from start to exit
+  double Exclusao = 0;  // ms, as many script files deleted beside its FILA/
+};
+
+TMedidaMotor MotorProcesso(int pLinhas, int pPares) {
   TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
   PreparaBacklog(vBanco, vInstalacao, pLinhas, pPares);
-  const double vTaxa = Esvazia(vInstalacao, pLinhas);
+  TMedidaMotor vMedida;
+  vMedida.Motor = Ms(pLinhas, Esvazia(vInstalacao, pLinhas));
   auto vConexao = vBanco.Connect();
   const int vPendentes =
       Inteiro(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1");
@@ -360,9 +390,11 @@ double MotorProcesso(int pLinhas, int pPares) {
                  std::string(std::istreambuf_iterator<char>(vSaida), {}).c_str(),
                  LogDaInstalacao(vInstalacao).substr(0, 3000).c_str());
   }
-  return vTaxa;
+  vMedida.Exclusao = ExclusaoMs(pLinhas, vInstalacao.Pasta() + "/exclusao");
+  return vMedida;
 }
 
+// ms of the floor: the business statements and the status updates alone.
 double PisoProcesso(int pLinhas, int pPares) {
   TTempDatabase vBanco = NovoBanco();
   TInstalacao vInstalacao(vBanco);
@@ -371,34 +403,49 @@ double PisoProcesso(int pLinhas, int pPares) {
   std::vector<TLinha> vCarga = MontaCarga(pLinhas, pPares);
   Enfileira(*vConexao, vInstalacao, vCarga);
   GravaNoDisco();
-  return Piso(*vConexao, vCarga);
+  return Ms(pLinhas, Piso(*vConexao, vCarga));
 }
 
-// The rate at which this disk deletes pLinhas script files that are on disk (one of each size
-// the load has), in the folder the installations use: what the engine's deletions cost at least.
-double Exclusao(int pLinhas) {
-  TTempDir vPasta("quenarde-exclusao");
-  std::vector<TLinha> vCarga = MontaCarga(pLinhas, 1);
-  std::vector<std::string> vArquivos;
-  for (std::size_t i = 0; i < vCarga.size(); ++i) {
-    vArquivos.push_back(vPasta.File(std::to_string(i + 1) + ".json"));
-    std::ofstream(vArquivos.back(), std::ios::binary)
-        << MontaScript(vCarga[i].SQL, vCarga[i].Entradas);
-  }
-  GravaNoDisco();
-  const auto vInicio = TRelogio::now();
-  for (const std::string& vArquivo : vArquivos) ::unlink(vArquivo.c_str());
-  return pLinhas / Segundos(vInicio);
+double Mediana(std::vector<double> pValores) {
+  std::sort(pValores.begin(), pValores.end());
+  return pValores[pValores.size() / 2];
 }
 
+// The whole process against the longer of its two floors, which can overlap: the database's
+// (the rows' statements and status updates) and deleting as many script files on the queue
+// folder's file system. Engine and floors alternate over the rounds; medians, and the range of the
+// ratio. Then the engine's time with 4 pairs against 1 pair, for the same rows.
 void EsvaziarComoProcesso(int pLinhas, int pRodadas) {
-  std::printf("esvaziar (processo inteiro), %s, %d linhas, forced writes %s\n",
+  const char* vForcadas = std::getenv("QUENARDE_TEST_FORCED_WRITES");
+  std::printf("esvaziar (processo inteiro), %s, %d linhas, forced writes %s, %d rodada(s)\n",
               vServidor ? "servidor" : "embarcado", pLinhas,
-              std::string(std::getenv("QUENARDE_TEST_FORCED_WRITES")) == "1" ? "on" : "off");
-  bench::ComparaComOPiso(
-      pRodadas, [&](int pPares) { return MotorProcesso(pLinhas, pPares); },
-      [&](int pPares) { return PisoProcesso(pLinhas, pPares); },
-      [&](int) { return Exclusao(pLinhas); });
+              vForcadas != nullptr && std::string(vForcadas) == "1" ? "on" : "off", pRodadas);
+  std::printf(
+      "| %s | pares | motor ms | piso do banco ms | exclusão dos scripts ms | "
+      "motor ÷ maior piso (faixa) |\n|---|---|---|---|---|---|\n",
+      vServidor ? "servidor" : "embarcado");
+  std::fflush(stdout);
+  double vMotorDe1 = 0;
+  for (const int vPares : {1, 4}) {
+    std::vector<double> vMotor, vPiso, vExclusao, vRazao;
+    for (int r = 0; r < pRodadas; ++r) {
+      const TMedidaMotor vMedida = MotorProcesso(pLinhas, vPares);
+      vMotor.push_back(vMedida.Motor);
+      vExclusao.push_back(vMedida.Exclusao);
+      vPiso.push_back(PisoProcesso(pLinhas, vPares));
+      vRazao.push_back(std::max(vPiso.back(), vExclusao.back()) / vMotor.back());
+    }
+    std::sort(vRazao.begin(), vRazao.end());
+    std::printf("| | %d | %.0f | %.0f | %.0f | **%.2f** (%.2f–%.2f) |\n", vPares, Mediana(vMotor),
+                Mediana(vPiso), Mediana(vExclusao), Mediana(vRazao), vRazao.front(), vRazao.back());
+    std::fflush(stdout);
+    if (vPares == 1) {
+      vMotorDe1 = Mediana(vMotor);
+    } else {
+      std::printf("motor com %d pares ÷ motor com 1 par: %.2f\n", vPares,
+                  Mediana(vMotor) / vMotorDe1);
+    }
+  }
 }
 
 // Integrated rows of long ago, as a queue table holds them after months.
