@@ -1,9 +1,7 @@
 #include <quenarde/app/LacoSemJanela.h>
 
 #include <poll.h>
-#include <signal.h>
 #include <sys/eventfd.h>
-#include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,14 +14,6 @@ namespace quenarde {
 namespace {
 
 using TRelogio = std::chrono::steady_clock;
-
-sigset_t SinaisDeFim() {
-  sigset_t vSinais;
-  sigemptyset(&vSinais);
-  sigaddset(&vSinais, SIGINT);
-  sigaddset(&vSinais, SIGTERM);
-  return vSinais;
-}
 
 [[noreturn]] void FalhaDoSistema(const char* pOnde) {
   throw std::system_error(errno, std::generic_category(), pOnde);
@@ -41,21 +31,14 @@ void Protegido(const TLacoSemJanela::TTarefa& pTarefa,
 }  // namespace
 
 TLacoSemJanela::TLacoSemJanela() {
-  const sigset_t vFim = SinaisDeFim();
-  if (pthread_sigmask(SIG_BLOCK, &vFim, nullptr) != 0) FalhaDoSistema("pthread_sigmask");
-  vSinais = signalfd(-1, &vFim, SFD_CLOEXEC | SFD_NONBLOCK);
-  if (vSinais < 0) FalhaDoSistema("signalfd");
+  // main blocked them already; a loop made elsewhere (a test) must not lose them to a default
+  // handler either.
+  BloqueiaSinaisDeFim();
   vEventos = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-  if (vEventos < 0) {
-    close(vSinais);
-    FalhaDoSistema("eventfd");
-  }
+  if (vEventos < 0) FalhaDoSistema("eventfd");
 }
 
-TLacoSemJanela::~TLacoSemJanela() {
-  close(vEventos);
-  close(vSinais);
-}
+TLacoSemJanela::~TLacoSemJanela() { close(vEventos); }
 
 void TLacoSemJanela::Posta(TTarefa pTarefa) {
   {
@@ -77,14 +60,6 @@ void TLacoSemJanela::Acorda() {
   const std::uint64_t vUm = 1;
   // A full counter already means "wake up"; nothing else can fail here.
   [[maybe_unused]] const ssize_t vEscrito = write(vEventos, &vUm, sizeof vUm);
-}
-
-int TLacoSemJanela::LeSinal() {
-  signalfd_siginfo vInfo{};
-  if (read(vSinais, &vInfo, sizeof vInfo) == static_cast<ssize_t>(sizeof vInfo)) {
-    return static_cast<int>(vInfo.ssi_signo);
-  }
-  return 0;
 }
 
 void TLacoSemJanela::ExecutaPostadas(
@@ -109,13 +84,13 @@ int TLacoSemJanela::Executa(std::chrono::milliseconds pIntervalo, const TTarefa&
     }
     const auto vFalta =
         std::chrono::duration_cast<std::chrono::milliseconds>(vProximo - TRelogio::now());
-    pollfd vDescritores[2] = {{vSinais, POLLIN, 0}, {vEventos, POLLIN, 0}};
+    pollfd vDescritores[2] = {{vSinais.Descritor(), POLLIN, 0}, {vEventos, POLLIN, 0}};
     const int vProntos =
         poll(vDescritores, 2,
              static_cast<int>(std::max<long long>(0, static_cast<long long>(vFalta.count()))));
     if (vProntos < 0 && errno != EINTR) FalhaDoSistema("poll");
     if (vProntos > 0 && (vDescritores[0].revents & POLLIN)) {
-      if (const int vSinal = LeSinal(); vSinal != 0) return vSinal;
+      if (const int vSinal = vSinais.Le(); vSinal != 0) return vSinal;
     }
     if (vProntos > 0 && (vDescritores[1].revents & POLLIN)) ExecutaPostadas(pTrataExcecao);
     if (TRelogio::now() >= vProximo) {

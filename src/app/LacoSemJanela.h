@@ -5,6 +5,8 @@
 #include <functional>
 #include <mutex>
 
+#include <quenarde/app/SinaisDeFim.h>
+
 namespace quenarde {
 
 // The headless driver: on the thread that calls Executa, a tick every interval plus the callables
@@ -36,10 +38,9 @@ class TLacoSemJanela {
 
  private:
   void ExecutaPostadas(const std::function<void(const std::exception&)>& pTrataExcecao);
-  int LeSinal();
   void Acorda();
 
-  int vSinais = -1;   // signalfd of SIGINT/SIGTERM
+  TSinaisDeFim vSinais;
   int vEventos = -1;  // eventfd: posted work or Para()
   std::mutex vMutex;  // guards vTarefas and vParar
   std::deque<TTarefa> vTarefas;

@@ -3,10 +3,10 @@
 namespace quenarde {
 
 // SIGINT and SIGTERM are the program's own in every mode: BloqueiaSinaisDeFim blocks them for the
-// calling thread, and each mode reads them through a signalfd (TSinaisDeFim, or the headless
-// loop's own). Called first in main, before any thread exists, every thread inherits the mask, so
-// no handler a library installs for them (the embedded database engine installs its own) ever
-// runs. Raises std::system_error when the mask cannot be set.
+// calling thread, and each mode reads them through a signalfd (TSinaisDeFim). Called first in
+// main, before any thread exists, every thread inherits the mask, so no handler a library installs
+// for them (the embedded database engine installs its own) ever runs. Raises std::system_error when
+// the mask cannot be set.
 void BloqueiaSinaisDeFim();
 
 // A signalfd of SIGINT and SIGTERM (non-blocking, close-on-exec), for a mode that reads them in
