@@ -12,6 +12,7 @@
 #include "Instalacao.h"
 #include "OuvinteSystemd.h"
 #include "support/TempDatabase.h"
+#include "support/Texto.h"
 #include <quenarde/db/Connection.h>
 
 namespace quenarde {
@@ -20,18 +21,11 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using test::Conta;
+using test::Ocorrencias;
 using test::TInstalacaoPrograma;
 using test::TOuvinteSystemd;
 using test::TProcesso;
 using test::TTempDatabase;
-
-int Ocorrencias(const std::string& pTexto, const std::string& pTrecho) {
-  int vTotal = 0;
-  for (auto i = pTexto.find(pTrecho); i != std::string::npos; i = pTexto.find(pTrecho, i + 1)) {
-    ++vTotal;
-  }
-  return vTotal;
-}
 
 TConnectionParams Parametros(const TTempDatabase& pModelo, const std::string& pArquivo) {
   TConnectionParams vParametros = pModelo.Params();

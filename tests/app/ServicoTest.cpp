@@ -11,6 +11,7 @@
 #include "Instalacao.h"
 #include "OuvinteSystemd.h"
 #include "support/TempDatabase.h"
+#include "support/Texto.h"
 #include <quenarde/app/Servico.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
@@ -19,18 +20,11 @@ namespace quenarde {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Ocorrencias;
 using test::TInstalacaoPrograma;
 using test::TOuvinteSystemd;
 using test::TProcesso;
 using test::TTempDatabase;
-
-int Ocorrencias(const std::string& pTexto, const std::string& pTrecho) {
-  int vTotal = 0;
-  for (auto i = pTexto.find(pTrecho); i != std::string::npos; i = pTexto.find(pTrecho, i + 1)) {
-    ++vTotal;
-  }
-  return vTotal;
-}
 
 TEST(Servico, ConfiguracaoQueNuncaFuncionaSaiComCodigo78EOMotivo) {
   TInstalacaoPrograma vInstalacao("qnd_svc_config");  // no caminho.ini at all

@@ -12,6 +12,7 @@
 #include "OuvinteSystemd.h"
 #include "support/ServidorProprio.h"
 #include "support/TempDatabase.h"
+#include "support/Texto.h"
 #include "support/VariavelAmbiente.h"
 
 namespace quenarde {
@@ -19,19 +20,12 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Conta;
+using test::Ocorrencias;
 using test::TInstalacaoPrograma;
 using test::TOuvinteSystemd;
 using test::TProcesso;
 using test::TServidorProprio;
 using test::TTempDatabase;
-
-int Ocorrencias(const std::string& pTexto, const std::string& pTrecho) {
-  int vTotal = 0;
-  for (auto i = pTexto.find(pTrecho); i != std::string::npos; i = pTexto.find(pTrecho, i + 1)) {
-    ++vTotal;
-  }
-  return vTotal;
-}
 
 TEST(ServidorCongelado, ProgramaAvisaAtendeSigtermERetomaSemAplicarDuasVezes) {
   QUENARDE_REQUIRE_SERVER();

@@ -9,6 +9,7 @@
 #include "support/Instalacao.h"
 #include "support/LogDoTeste.h"
 #include "support/TempDatabase.h"
+#include "support/Texto.h"
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/engine/AvisosRepetidos.h>
@@ -73,14 +74,7 @@ class EngineTest : public ::testing::Test {
 
   // Log text written since the test began (UTF-8).
   std::string Log() { return LogDesde(vInicioLog); }
-  int Ocorrencias(const std::string& pTexto) {
-    const std::string vLog = Log();
-    int vTotal = 0;
-    for (std::size_t p = vLog.find(pTexto); p != std::string::npos; p = vLog.find(pTexto, p + 1)) {
-      ++vTotal;
-    }
-    return vTotal;
-  }
+  int Ocorrencias(const std::string& pTexto) { return test::Ocorrencias(Log(), pTexto); }
 
   // The process log lives beside the test program, not in the (temporary) installation.
   bool vLogCriado = (LogDoTeste(), true);
