@@ -49,7 +49,8 @@ std::size_t SkipNonCode(const std::string& Sql, std::size_t i) {
   if (Sql[i] == '\'' || Sql[i] == '"') return SkipQuoted(Sql, i);
   if (StartsQLiteral(Sql, i)) return SkipQLiteral(Sql, i);
   if (Sql.compare(i, 2, "--") == 0) {
-    const std::size_t vEnd = Sql.find('\n', i);
+    // Firebird's lexer ends a line comment at a carriage return as well as at a line feed.
+    const std::size_t vEnd = Sql.find_first_of("\r\n", i);
     return vEnd == std::string::npos ? Sql.size() : vEnd;
   }
   if (Sql.compare(i, 2, "/*") == 0) {

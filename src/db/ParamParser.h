@@ -12,7 +12,7 @@ struct TParsedSql {
   std::vector<int> Places;         // for each '?', its index in Names
 };
 
-// Skips '...' (with ''), "identifiers", q'{...}' literals, -- and /* */
+// Skips '...' (with ''), "identifiers", q'{...}' literals, -- (up to CR or LF) and /* */
 // comments; "::" is no parameter; names compare ignoring ASCII case. A text
 // without parameters, an EXECUTE BLOCK and DDL come back unchanged with no
 // names (their ":name" are PSQL variables).

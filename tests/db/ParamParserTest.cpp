@@ -50,6 +50,11 @@ INSTANTIATE_TEST_SUITE_P(
               "SELECT A -- :nao\nFROM T /* :nao\n :nao */ WHERE A = ?",
               {"SIM"},
               {0}},
+        // a line comment ends at a carriage return too, as Firebird reads it
+        TCase{"INSERT INTO T (K) -- c\rVALUES (:K)",
+              "INSERT INTO T (K) -- c\rVALUES (?)",
+              {"K"},
+              {0}},
         TCase{"SELECT q'{it's :nao}', Q'[x]' FROM T WHERE A = :SIM",
               "SELECT q'{it's :nao}', Q'[x]' FROM T WHERE A = ?",
               {"SIM"},

@@ -38,6 +38,9 @@ TEST_F(FilaDoIntegradorTest, ScriptQueEscreveNaFilaFalhaSoOSeuRegistro) {
       "INSERT INTO FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS) "
       "VALUES (1, '01', 'CX1', 1)",
       "EXECUTE BLOCK AS BEGIN DELETE FROM FILAINTEGOFFLINE WHERE ID = %ALVO%; END",
+      // Firebird ends a line comment at a carriage return: the table name is code.
+      "UPDATE --\rFILAINTEGOFFLINE SET STATUS = 1 WHERE ID = %ALVO%",
+      "DELETE FROM --\rFILAINTEGOFFLINE WHERE ID = %ALVO%",
   };
   int vCodigo = 0;
   for (const std::string vModelo : vComandos) {
