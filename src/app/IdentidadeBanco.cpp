@@ -9,9 +9,10 @@ TIdentidadeBanco::TResultado TIdentidadeBanco::Verifica(TConnection& pConexao) {
   const std::string& vCaminho = pConexao.Params().Database;
   const std::string vAberto = pConexao.DatabaseFileId();
   // A local file's identity at its path can be read without the engine; through a server only
-  // the engine tells, and it tells the file it has open.
+  // the engine tells, and it tells the file it has open. The path is the one the engine expanded
+  // (an alias or a relative name is no path of this folder).
   if (IsLocalDatabase(vCaminho)) {
-    const std::string vNoCaminho = LocalDatabaseFileId(vCaminho);
+    const std::string vNoCaminho = LocalDatabaseFileId(pConexao.DatabaseFileName());
     if (vNoCaminho != vAberto) {
       if (vTrocado != vAberto) {
         LogArquivo().Erro(

@@ -263,6 +263,25 @@ std::string TConnection::DatabaseFileId() {
   return std::string(reinterpret_cast<const char*>(vBuffer + 3), vLength);
 }
 
+std::string TConnection::DatabaseFileName() {
+  RequireConnected("DatabaseFileName");
+  TCallGuard vCall(*vState);
+  TStatus& vStatus = vState->Status;
+  const unsigned char vItems[] = {isc_info_db_id, isc_info_end};
+  unsigned char vBuffer[1024] = {};
+  vState->Attachment->getInfo(vStatus(), sizeof vItems, vItems, sizeof vBuffer, vBuffer);
+  vStatus.Check();
+  // item, 2-byte little-endian length, then a count of strings, each one length byte and its
+  // text: the file name first, the machine's name after it
+  if (vBuffer[0] != isc_info_db_id) throw EDatabaseError("DatabaseFileName: not reported");
+  const std::size_t vLength = static_cast<std::size_t>(vBuffer[1] | (vBuffer[2] << 8));
+  if (vLength < 2 || vLength > sizeof vBuffer - 3 || vBuffer[3] < 1 ||
+      static_cast<std::size_t>(vBuffer[4]) + 2 > vLength) {
+    throw EDatabaseError("DatabaseFileName: malformed answer");
+  }
+  return std::string(reinterpret_cast<const char*>(vBuffer + 5), vBuffer[4]);
+}
+
 void TConnection::SetLockTimeout(int Seconds) { vState->LockTimeout = Seconds > 0 ? Seconds : 0; }
 
 int TConnection::ExecuteDirect(const std::string& Sql) {

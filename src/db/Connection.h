@@ -94,6 +94,10 @@ class TConnection {
   // of its attachments lives, and attaches by the same name reach that file, deleted or replaced
   // meanwhile or not. EFirebirdError when the database cannot answer.
   std::string DatabaseFileId();
+  // The database's file name as the engine expanded it when it opened it (an alias of
+  // databases.conf, a relative name or a link resolved), on the engine's machine. EFirebirdError
+  // when the database cannot answer.
+  std::string DatabaseFileName();
 
   // Transactions started from now on wait at most Seconds for a lock held by another one
   // (then fail with a lock conflict); 0, the default, waits as long as it takes.

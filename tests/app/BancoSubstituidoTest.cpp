@@ -110,5 +110,67 @@ TEST(BancoSubstituido, NadaEIntegradoNoArquivoQuePerdeuONomeEONovoSegue) {
   }
 }
 
+// A Firebird root of this test's own: the installation's files, and a databases.conf that names
+// pArquivo by the alias pAlias. The character sets are copied: loaded through a link, the engine
+// records them under the resolved path and then does not find them.
+std::string RaizComApelido(const std::string& pPasta, const std::string& pAlias,
+                           const std::string& pArquivo) {
+  const fs::path vRaiz = fs::path(pPasta) / "firebird";
+  const fs::path vBiblioteca = "/usr/lib/x86_64-linux-gnu/firebird/3.0";
+  const fs::path vConfiguracao = "/etc/firebird/3.0";
+  fs::create_directories(vRaiz / "intl");
+  for (const auto& vItem : fs::directory_iterator(vBiblioteca / "intl")) {
+    if (vItem.path().extension() == ".so")
+      fs::copy_file(vItem.path(), vRaiz / "intl" / vItem.path().filename());
+  }
+  for (const fs::path& vOrigem : {vBiblioteca, vConfiguracao}) {
+    for (const auto& vItem : fs::directory_iterator(vOrigem)) {
+      const std::string vNome = vItem.path().filename();
+      if (vNome == "databases.conf" || vNome == "intl" || fs::exists(vRaiz / vNome)) continue;
+      fs::create_symlink(vItem.path(), vRaiz / vNome);
+    }
+  }
+  test::GravaArquivo((vRaiz / "databases.conf").string(),
+                     test::LeArquivo((vConfiguracao / "databases.conf").string()) + "\n" + pAlias +
+                         " = " + pArquivo + "\n");
+  return vRaiz.string();
+}
+
+// "CAMINHO" may name the database by an alias of databases.conf: the file open is compared with
+// the one the engine says it opened, not with a file of that name in the working folder.
+TEST(BancoSubstituido, BancoPorApelidoEIntegradoNormalmente) {
+  TTempDatabase vModelo;
+  {
+    auto vConexao = vModelo.Connect();
+    test::CriaPares(*vConexao);
+  }
+  TInstalacaoPrograma vInstalacao("qnd_apelido");
+  const TConnectionParams vLoja = Parametros(vModelo, vInstalacao.Arquivo("loja.fdb"));
+  fs::copy_file(vModelo.Path(), vLoja.Database);
+  const std::string vRaiz = RaizComApelido(vInstalacao.Pasta(), "lojaalias", vLoja.Database);
+  test::EscreveCaminhoIni(vInstalacao.Pasta(), Parametros(vModelo, "lojaalias"));
+  // Queued before the start: engines of two roots cannot hold one file at once.
+  Enfileira(vLoja, vInstalacao, 1, 20);
+
+  TOuvinteSystemd vSystemd;
+  const std::string vErro = vInstalacao.Arquivo("err");
+  auto vAmbiente = vSystemd.Ambiente(vErro);
+  vAmbiente["FIREBIRD"] = vRaiz;
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--sem-janela"}, vAmbiente,
+                      vInstalacao.Arquivo("out"), vErro);
+  ASSERT_TRUE(vSystemd.Aguarda("STATUS=Pendentes: 0; último lote às ", 30s))
+      << vSystemd.Todas() << vInstalacao.LogTexto();
+  ASSERT_TRUE(test::Aguarda(
+      [&] { return Ocorrencias(vInstalacao.LogTexto(), "integrado com sucesso") >= 20; }, 30s))
+      << vInstalacao.LogTexto();
+  vProcesso.Sinal(SIGTERM);
+  ASSERT_EQ(vProcesso.Espera(20s), 0);
+  EXPECT_EQ(vInstalacao.LogTexto().find("não é mais o arquivo"), std::string::npos)
+      << vInstalacao.LogTexto();
+  TConnection vConexao;
+  vConexao.Open(vLoja);
+  EXPECT_EQ(test::ConfereAplicadosUmaVez(vConexao, 20), "");
+}
+
 }  // namespace
 }  // namespace quenarde
