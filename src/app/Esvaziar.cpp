@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <quenarde/app/SinaisDeFim.h>
+#include <quenarde/db/CallWatch.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/engine/ConexaoFila.h>
 #include <quenarde/engine/IndicesFila.h>
@@ -150,6 +151,8 @@ class TVigiaSinais {
       if (const int vLido = vSinais.Le(); vLido != 0) {
         vSinal.store(vLido);
         TPortaoConfirmacao::get().PedeParada();
+        // A lock or a slow statement must not hold the stop up: its pair is undone instead.
+        CancelDatabaseCalls();
         LogArquivo().Info(nullptr, std::string("Sinal SIG") + sigabbrev_np(vLido) +
                                        " recebido: a fila para depois do lote em curso.");
         return;

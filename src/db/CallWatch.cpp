@@ -40,14 +40,18 @@ class TRegistry {
   }
   void LimitSet() {
     const std::lock_guard vGuard(vMutex);
-    if (vStarted) return;
-    vStarted = true;
-    // Signals are for the threads that wait for them, never for this one.
-    sigset_t vAll, vPrevious;
-    sigfillset(&vAll);
-    pthread_sigmask(SIG_BLOCK, &vAll, &vPrevious);
-    std::thread([this] { Watch(); }).detach();
-    pthread_sigmask(SIG_SETMASK, &vPrevious, nullptr);
+    StartWatcher();
+  }
+  void CancelAll() {
+    const std::lock_guard vGuard(vMutex);
+    StartWatcher();
+    const long long vNow = Now();
+    for (TConnectionState* vState : vStates) {
+      TCallWatch& W = vState->Watch;
+      if (W.Since.load() == 0 || W.Attachment == nullptr) continue;
+      W.StopCancel.store(vNow);
+      Cancel(W.Attachment, fb_cancel_raise);
+    }
   }
   void Answered() { vLastAnswer.store(Now()); }
 
@@ -83,7 +87,9 @@ class TRegistry {
         TCallWatch& W = vState->Watch;
         const long long vSince = W.Since.load();
         const long long vLimit = W.Limit.load();
-        if (vSince == 0 || vLimit == 0 || W.Attachment == nullptr) continue;
+        if (vSince == 0 || W.Attachment == nullptr) continue;
+        AbortIfStopNotHeard(W, vSince, vNow, vAbortAfter);
+        if (vLimit == 0) continue;
         const long long vAge = vNow - vSince;
         const int vStage = W.Stage.load();
         // A call that ended meanwhile may get the cancel at its next call instead; rare, and it
@@ -97,6 +103,26 @@ class TRegistry {
         }
       }
     }
+  }
+  // Under vMutex.
+  void StartWatcher() {
+    if (vStarted) return;
+    vStarted = true;
+    // Signals are for the threads that wait for them, never for this one.
+    sigset_t vAll, vPrevious;
+    sigfillset(&vAll);
+    pthread_sigmask(SIG_BLOCK, &vAll, &vPrevious);
+    std::thread([this] { Watch(); }).detach();
+    pthread_sigmask(SIG_SETMASK, &vPrevious, nullptr);
+  }
+  // A call a stop cancelled that still runs AbortAfterCancel later: its attachment is aborted.
+  static void AbortIfStopNotHeard(TCallWatch& W, long long pSince, long long pNow,
+                                  long long pAbortAfter) {
+    const long long vStop = W.StopCancel.load();
+    if (vStop == 0 || pSince > vStop || W.Stage.load() == 2) return;
+    if (pNow - vStop <= pAbortAfter) return;
+    Cancel(W.Attachment, fb_cancel_abort);
+    W.Stage.store(2);
   }
   // Asynchronous by design: returns at once also while the attachment's owner waits for a server
   // that does not answer.
@@ -146,5 +172,13 @@ TCallGuard::~TCallGuard() {
 }  // namespace fbdetail
 
 TDatabaseCalls DatabaseCalls() { return fbdetail::Registry().Snapshot(); }
+
+void CancelDatabaseCalls() noexcept {
+  try {
+    fbdetail::Registry().CancelAll();
+  } catch (const std::exception&) {
+    // Only a thread that could not start: the calls then end by themselves.
+  }
+}
 
 }  // namespace quenarde

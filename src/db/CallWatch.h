@@ -32,4 +32,9 @@ inline constexpr std::chrono::seconds StuckAfterAbort{20};
 // Thread-safe.
 TDatabaseCalls DatabaseCalls();
 
+// Cancels every call in progress now (the program is stopping: a lock or a slow statement must not
+// hold the exit up), and aborts its attachment AbortAfterCancel later when the cancel is not
+// heard. The calls fail with Firebird's "operation was cancelled". Thread-safe; never raises.
+void CancelDatabaseCalls() noexcept;
+
 }  // namespace quenarde

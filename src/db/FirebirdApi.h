@@ -123,6 +123,7 @@ struct TCallWatch {
   std::atomic<long long> Since{0};  // steady-clock ticks at the outermost call's start; 0: none
   std::atomic<long long> Limit{0};  // steady-clock ticks a call may last; 0: no limit
   std::atomic<int> Stage{0};        // of the call in progress: 0, 1 cancelled, 2 aborted
+  std::atomic<long long> StopCancel{0};  // ticks when a stop cancelled the calls; 0: none
   int Depth = 0;                    // calls nested in the outermost one; owner thread only
   Firebird::IAttachment* Attachment = nullptr;  // set and read under the watcher's lock only
 };

@@ -11,6 +11,7 @@
 #include <new>
 
 #include <quenarde/db/DatabaseError.h>
+#include <quenarde/engine/PortaoConfirmacao.h>
 
 namespace quenarde {
 
@@ -29,6 +30,13 @@ bool FalhaDeArquivoDoBanco(const EFirebirdError& E) {
 }
 
 }  // namespace
+
+bool CanceladoPelaParada(const std::exception& E) {
+  if (dynamic_cast<const EParadaDoPrograma*>(&E) != nullptr) return true;
+  const auto* vBanco = dynamic_cast<const EFirebirdError*>(&E);
+  return vBanco != nullptr && vBanco->HasGdsCode(isc_cancelled) &&
+         TPortaoConfirmacao::get().ParadaPedida();
+}
 
 std::string TipoDeFalhaDaMaquina(const std::exception& E) {
   if (const auto* vNossa = dynamic_cast<const EFalhaDaMaquina*>(&E)) return vNossa->Tipo();

@@ -26,6 +26,20 @@ class EFalhaDaMaquina : public Exception {
   std::string vTipo;
 };
 
+// The program is stopping and the call in progress was cancelled for it (CancelDatabaseCalls): the
+// pair being worked is undone and its rows stay pending; nothing is failed by a stop.
+class EParadaDoPrograma : public Exception {
+ public:
+  using Exception::Exception;
+  const char* ClassName() const noexcept override { return "EParadaDoPrograma"; }
+  [[noreturn]] void RaiseWithMessage(const std::string& pMensagem) const override {
+    throw EParadaDoPrograma(pMensagem);
+  }
+};
+
+// Whether E is a stop's cancel: EParadaDoPrograma, or Firebird's cancel while a stop was asked.
+bool CanceladoPelaParada(const std::exception& E);
+
 // The kind of machine fault that E is (see EFalhaDaMaquina), or empty when E is a fault of the row
 // (a constraint, a conversion, a script that does not parse, a file that is not a regular file).
 std::string TipoDeFalhaDaMaquina(const std::exception& E);

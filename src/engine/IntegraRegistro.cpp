@@ -36,6 +36,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   std::string vValores;
   std::string vMensagem;
   std::string vFalhaDaMaquina;
+  bool vParada = false;
   try {
     LogArquivo().Info(FonteThreadFila, "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
                                            ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
@@ -55,13 +56,16 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   } catch (const std::exception& E) {
     vMensagem = E.what();
     vFalhaDaMaquina = TipoDeFalhaDaMaquina(E);
+    vParada = CanceladoPelaParada(E);
   }
   try {
     if (vQryExecute) vQryExecute->Close();
   } catch (const std::exception&) {
-    if (vFalhaDaMaquina.empty()) throw;  // the connection went with the machine's fault
+    if (vFalhaDaMaquina.empty() && !vParada) throw;  // the connection went with the fault
   }
   if (vMensagem.empty()) return;
+  // A stop cut the call: the row is not its cause, and stays pending.
+  if (vParada) throw EParadaDoPrograma(vMensagem);
   // Not the row's fault: the pass stops with the row still pending.
   if (!vFalhaDaMaquina.empty()) throw EFalhaDaMaquina(vFalhaDaMaquina, vMensagem);
   // The retry runs after this execution released its working state.

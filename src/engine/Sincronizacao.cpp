@@ -52,6 +52,7 @@ bool TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
     GravaIntegMaquina(pFilial, vOutrosPares, pMaquina);
     return true;
   } catch (const std::exception& E) {
+    if (CanceladoPelaParada(E)) throw EParadaDoPrograma(E.what());
     if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
       throw EFalhaDaMaquina(vTipo, E.what());
     }

@@ -124,7 +124,9 @@ void TThreadFila::TImpl::Execute(TResultadoPassagem& pResultado) {
     }
     if (vMantida) vMantida->GuardaPares(vPares, pResultado.LoteCheio);
   } catch (const std::exception& E) {
-    if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
+    if (CanceladoPelaParada(E)) {
+      DesisteDoPar();
+    } else if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
       ParaPorFalhaDaMaquina(vTipo, E.what(), pResultado);
     } else {
       CancelaAposFalhaCritica();
@@ -241,7 +243,11 @@ int TThreadFila::TImpl::InicioAposLote() const {
 // The program is stopping: nothing of this pair is applied, and its rows stay pending for the
 // next start.
 void TThreadFila::TImpl::DesisteDoPar() {
-  CancelaTransacao();
+  try {
+    CancelaTransacao();
+  } catch (const std::exception&) {
+    // An aborted attachment undoes it by itself.
+  }
   vPendenciasConcluidas.clear();
   vPendencias.reset();
   LogArquivo().Info(FonteThreadFila,
@@ -277,6 +283,7 @@ void TThreadFila::TImpl::IntegraLote(const TParFila& pPar, TResultadoPassagem& p
     vLeituraAntecipada.reset();
   } catch (const std::exception& E) {
     vLeituraAntecipada.reset();
+    if (CanceladoPelaParada(E)) throw EParadaDoPrograma(E.what());
     if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
       throw EFalhaDaMaquina(vTipo, E.what());
     }
@@ -476,6 +483,7 @@ bool TThreadFila::TImpl::AtualizaStatusRegistro(const TParFila& pPar,
     // Only from pending: a row another drainer worked meanwhile is undone here, not applied twice.
     return vDAO.AtualizaStatusPendente(pRegistro) == 1;
   } catch (const std::exception& E) {
+    if (CanceladoPelaParada(E)) throw EParadaDoPrograma(E.what());
     if (const std::string vTipo = TipoDeFalhaDaMaquina(E); !vTipo.empty()) {
       throw EFalhaDaMaquina(vTipo, E.what());
     }

@@ -69,6 +69,56 @@ TEST(ProgramaServidor, SigtermNaoEsperaAPassagemEmCursoQueNaoEAplicada) {
   EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
 }
 
+// A drain stopped while a row waits on a lock a terminal holds: the wait is cancelled at once, the
+// pair is undone (nothing is failed by a stop) and the drain exits within seconds, not at the
+// wait's bound; the terminal's value stands and the rows wait, pending, for the next run.
+TEST(ProgramaServidor, ParadaDoEsvaziarDuranteEsperaPorTravaSaiLogoComOsRegistrosPendentes) {
+  QUENARDE_REQUIRE_SERVER();
+  for (const int vSinal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(vSinal);
+    TTempDatabase vBanco = TTempDatabase::OnServer();
+    vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+    vBanco.Execute("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'Original')");
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS, TABELA) "
+        "VALUES (1, 1, '001', 'CX01', 0, 'CLIENTE')");
+    vBanco.Execute(
+        "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS, TABELA) "
+        "VALUES (2, 2, '001', 'CX01', 0, 'CLIENTE')");
+    TInstalacaoPrograma vInstalacao("qnd_paradatrava");
+    vInstalacao.ApontaPara(vBanco);
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/1.json"),
+                       R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"
+                       R"j("valor":"INSERT INTO CLIENTE (CODIGO, NOME) VALUES (2, 'novo')"}])j");
+    test::GravaArquivo(vInstalacao.Arquivo("FILA/2.json"),
+                       R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"
+                       R"j("valor":"UPDATE CLIENTE SET NOME = 'Da fila' WHERE CODIGO = 1"}])j");
+    auto vTrava = vBanco.Connect();
+    vTrava->StartTransaction();
+    vTrava->ExecuteDirect("UPDATE CLIENTE SET NOME = 'Travado' WHERE CODIGO = 1");
+
+    TProcesso vProcesso(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
+                        vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    ASSERT_TRUE(test::Aguarda(
+        [&] { return vInstalacao.Log().find("Integrando Registro de ID 2,") != std::string::npos; },
+        20s))
+        << vInstalacao.Log();
+    std::this_thread::sleep_for(300ms);  // into the wait
+    vProcesso.Sinal(vSinal);
+    // The wait's bound is 60 s: an exit within 5 s is the stop's own.
+    ASSERT_EQ(vProcesso.Espera(5s), 128 + vSinal) << test::LeArquivo(vInstalacao.Arquivo("err"));
+    vTrava->Commit();
+    vTrava->Close();
+    auto vConexao = vBanco.Connect();
+    EXPECT_EQ(Valor(*vConexao, "SELECT NOME FROM CLIENTE WHERE CODIGO = 1"), "Travado");
+    EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM CLIENTE"), "1") << "the pair was not undone";
+    EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 0"), "2");
+    EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM INTEGERRO"), "0");
+    EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
+    EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/2.json")));
+  }
+}
+
 // A commit that does not end within the stop's wait (its commit trigger waits here for a lock the
 // test holds): the stop says so in the log, once, and ends the program. The server then finishes
 // that commit or undoes it, never half of it; the script stays, and the next start applies the
