@@ -235,7 +235,9 @@ int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
         return 0;
       }
       // Rows another drainer took meanwhile are no stall: that drainer moves the queue on.
-      if (vResultado.Integrados + vResultado.Falhados + vResultado.Tomados == 0) {
+      // A row that ended its pair by itself moved nearer its bound: the next pass goes on.
+      if (vResultado.Integrados + vResultado.Falhados + vResultado.Tomados + vResultado.Retidos ==
+          0) {
         const int vPendentes = ContaPendentes(vConexao);
         vProgresso.Termina(vPendentes);
         VarreScripts(vConexao);

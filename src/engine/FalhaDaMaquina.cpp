@@ -21,12 +21,18 @@ namespace {
 // database made read-only or a file the server may not write (a sandbox, a restored copy's mode).
 bool FalhaDeArquivoDoBanco(const EFirebirdError& E) {
   static constexpr intptr_t Codigos[] = {
-      isc_io_error,    isc_io_create_err,      isc_io_open_err,       isc_io_close_err,
-      isc_io_read_err, isc_io_write_err,       isc_io_delete_err,     isc_io_access_err,
-      isc_sys_request, isc_sort_err,           isc_out_of_temp_space, isc_io_32bit_exceeded_err,
-      isc_shutinprog,  isc_read_only_database, isc_no_write_user_priv};
+      isc_io_error,          isc_io_create_err, isc_io_open_err,           isc_io_close_err,
+      isc_io_read_err,       isc_io_write_err,  isc_io_delete_err,         isc_io_access_err,
+      isc_sys_request,       isc_shutinprog,    isc_io_32bit_exceeded_err, isc_read_only_database,
+      isc_no_write_user_priv};
   return std::any_of(std::begin(Codigos), std::end(Codigos),
                      [&E](intptr_t c) { return E.HasGdsCode(c); });
+}
+
+// The engine's temporary space (a sort that does not fit): a statement that sorts too much fills
+// it alone, so the row is suspected first (its tries are counted) while other work goes on.
+bool FalhaDeEspacoTemporario(const EFirebirdError& E) {
+  return E.HasGdsCode(isc_sort_err) || E.HasGdsCode(isc_out_of_temp_space);
 }
 
 }  // namespace
@@ -44,7 +50,11 @@ std::string TipoDeFalhaDaMaquina(const std::exception& E) {
   if (const auto* vBanco = dynamic_cast<const EFirebirdError*>(&E)) {
     if (vBanco->IsConnectionLost()) return "conexao";
     if (vBanco->HasGdsCode(isc_virmemexh)) return "memoria";
+    if (FalhaDeEspacoTemporario(*vBanco)) return "temporario";
     if (FalhaDeArquivoDoBanco(*vBanco)) return "banco";
+    // A call cut by its bound (ESPERA_COMANDO_S): a lock held elsewhere or a slow statement, not
+    // the row's data.
+    if (vBanco->HasGdsCode(isc_cancelled)) return "espera";
   }
   return "";
 }

@@ -11,7 +11,8 @@ namespace quenarde {
 // connection lost, the memory exhausted, the queue folder missing or unreadable, a script that
 // cannot be read for the system's reasons. It stops the pass with the pair's rows still pending and
 // its transaction undone; the pass is tried again later. Tipo() names the kind ("banco",
-// "conexao", "memoria", "pasta", "arquivo"), which the log uses to report a lasting fault once.
+// "conexao", "memoria", "pasta", "arquivo", "temporario" for the engine's sort space, "espera" for
+// a call cut by its bound), which the log uses to report a lasting fault once.
 class EFalhaDaMaquina : public Exception {
  public:
   EFalhaDaMaquina(std::string pTipo, const std::string& pMensagem)

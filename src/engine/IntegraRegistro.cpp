@@ -8,6 +8,7 @@
 #include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/LeituraAntecipada.h>
 #include <quenarde/engine/ScriptFila.h>
+#include <quenarde/engine/TentativasRegistro.h>
 #include <quenarde/engine/ThreadFilaImpl.h>
 #include <quenarde/infra/ConfiguracaoQuenarde.h>
 #include <quenarde/infra/Util.LogArquivo.h>
@@ -37,6 +38,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   std::string vMensagem;
   std::string vFalhaDaMaquina;
   bool vParada = false;
+  vEmCurso = &pRegistro;
   try {
     LogArquivo().Info(FonteThreadFila, "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
                                            ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
@@ -63,11 +65,13 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   } catch (const std::exception&) {
     if (vFalhaDaMaquina.empty() && !vParada) throw;  // the connection went with the fault
   }
-  if (vMensagem.empty()) return;
   // A stop cut the call: the row is not its cause, and stays pending.
   if (vParada) throw EParadaDoPrograma(vMensagem);
-  // Not the row's fault: the pass stops with the row still pending.
+  // A fault of the machine: the pair stops with the row still pending (FalhaDoRegistro decides
+  // whether the row or the machine is to blame; vEmCurso names the row).
   if (!vFalhaDaMaquina.empty()) throw EFalhaDaMaquina(vFalhaDaMaquina, vMensagem);
+  vEmCurso = nullptr;
+  if (vMensagem.empty()) return;
   // The retry runs after this execution released its working state.
   if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores)) {
     IntegraRegistro(pRegistro, pTentativa + 1);
@@ -143,6 +147,7 @@ void TThreadFila::TImpl::MarcaIntegrado(TFilaintegoffline& pRegistro) {
   pRegistro.SetStatus(1);
   pRegistro.SetData_execucao(Now());
   pRegistro.SetMsg_erro("");
+  TTentativasRegistro::get().Esquece(pRegistro.Id());
   vPendenciasConcluidas.push_back(&pRegistro);
   LogArquivo().Info(FonteThreadFila,
                     "Registro de ID " + IntToStr(pRegistro.Id()) + " integrado com sucesso.");

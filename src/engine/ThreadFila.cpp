@@ -163,7 +163,7 @@ void TThreadFila::TImpl::ParaPorFalhaDaMaquina(const std::string& pTipo,
 
 // A pass went through: a machine fault logged before is over, and the log says so.
 void TThreadFila::TImpl::FalhasDaMaquinaTerminaram() {
-  for (const char* vTipo : {"banco", "conexao", "memoria", "pasta", "arquivo"}) {
+  for (const char* vTipo : {"banco", "conexao", "memoria", "pasta", "arquivo", "temporario", "espera"}) {
     if (!TAvisosRepetidos::get().Encerra(ChaveDaMaquina(vTipo))) continue;
     LogArquivo().Info(FonteThreadFila, std::string("A falha do ambiente (") + vTipo +
                                            ") terminou: a integração foi retomada.");
@@ -181,7 +181,8 @@ bool TThreadFila::TImpl::DeveExpurgar(bool pLoteCheio) const {
 std::vector<TParFila> TThreadFila::TImpl::RetornaPares() {
   std::vector<TParFila> vPares;
   TQuery vQry(*vConexao);
-  vQry.SetSQL(" SELECT MAQUINA, MAQUINAECF FROM IGFMAQUINA ");
+  // In a stable order, so that each pass walks the pairs alike.
+  vQry.SetSQL(" SELECT MAQUINA, MAQUINAECF FROM IGFMAQUINA ORDER BY MAQUINA, MAQUINAECF ");
   vQry.Open();
   while (!vQry.Eof()) {
     vPares.push_back({Trim(vQry.FieldByName("MAQUINA").AsString()),
@@ -204,7 +205,12 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
                                            " registros na fila para Filial/Maquina: " +
                                            pPar.Filial + ":" + pPar.Maquina);
     pResultado.RegistrosTrabalhados += vQuantidade;
-    IntegraLote(pPar, vLote);
+    try {
+      IntegraLote(pPar, vLote);
+    } catch (const EFalhaDaMaquina& E) {
+      if (!FalhaDoRegistro(pPar, E, pResultado)) throw;
+      return;
+    }
     if (!GravaSincronizacao(pPar.Filial, pPar.Maquina)) {
       DesfazLote(pPar, "a sincronização com as outras filiais falhou (veja a linha anterior)");
       return;
@@ -473,6 +479,7 @@ int TThreadFila::TImpl::RetornaPendencias(const std::string& pFilial, const std:
     vMantida->GuardaInicioPendentes({pFilial, pMaquina}, 0);
     return RetornaPendencias(pFilial, pMaquina);
   }
+  SeparaRegistroNoLimite();
   return vPendencias ? vPendencias->Count() : 0;
 }
 

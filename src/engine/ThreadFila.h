@@ -20,6 +20,9 @@ struct TResultadoPassagem {
   int Integrados = 0;
   int Falhados = 0;
   int Tomados = 0;  // rows no longer pending when this pass wrote their status: left as they were
+  // Rows whose own statement ended their pair's work (a fault of the machine it raised; a wait cut
+  // by the call bound is not counted here): each such try brings the row nearer its bound.
+  int Retidos = 0;
   // Some pair gave a full batch that this pass moved on: more of its rows may be waiting.
   bool LoteCheio = false;
   bool FalhaCritica = false;    // the pass ended with "FALHA CRITICA: "

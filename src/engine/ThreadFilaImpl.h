@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <quenarde/engine/ConexaoFila.h>
+#include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/ThreadFila.h>
 #include <quenarde/platform/Exceptions.h>
 
@@ -56,6 +57,14 @@ class TThreadFila::TImpl {
   void DesisteDoPar();
   void LiberaRecursos();
 
+  // A row that ends passes by itself (FalhaDoRegistro.cpp).
+  bool FalhaDoRegistro(const TParFila& pPar, const EFalhaDaMaquina& E,
+                       TResultadoPassagem& pResultado);
+  bool AmbienteResponde(int pId, bool pReconecta);
+  bool FalhaPorTentativas(const TParFila& pPar, TFilaintegoffline& pRegistro, int pVezes,
+                          const std::string& pErro);
+  void SeparaRegistroNoLimite();
+
   // One row.
   void IntegraRegistro(TFilaintegoffline& pRegistro, int pTentativa);
   std::unique_ptr<TColCampo> CarregaCampos(int pId);
@@ -99,6 +108,8 @@ class TThreadFila::TImpl {
   // not change from one row to the next.
   std::unordered_set<std::string> vComandosAceitos;
   bool vLoteCompleto = false;  // every row of the pair's batch got its status written or was taken
+  TFilaintegoffline* vEmCurso = nullptr;  // the row whose statement runs, until it ends by itself
+  bool vSozinho = false;                  // the batch is one row past its bound of tries
   int vLimitePorPar;
 };
 

@@ -18,6 +18,8 @@ constexpr int MaximoEsperaConexaoS = 600;
 constexpr int MaximoEsperaComandoS = 86400;
 constexpr int MaximoLimiteScriptKB = 1024 * 1024;           // 1 GiB
 constexpr int MaximoLeituraAntecipadaKB = 4 * 1024 * 1024;  // 4 GiB
+constexpr int MaximoTentativasPorRegistro = 100;
+constexpr int MaximoEsperaMinimaFalhaMin = 7 * 24 * 60;  // a week
 
 }  // namespace
 
@@ -33,7 +35,11 @@ TConfiguracaoQuenarde::TConfiguracaoQuenarde(const TMemIniFile& pIni)
       vEsperaComandoS(
           LeInteiro(pIni, "ESPERA_COMANDO_S", 0, MaximoEsperaComandoS, PadraoEsperaComandoS)),
       vLeituraAntecipadaKB(LeInteiro(pIni, "LEITURA_ANTECIPADA_KB", 1, MaximoLeituraAntecipadaKB,
-                                     PadraoLeituraAntecipadaKB)) {}
+                                     PadraoLeituraAntecipadaKB)),
+      vTentativasPorRegistro(LeInteiro(pIni, "TENTATIVAS_POR_REGISTRO", 1,
+                                       MaximoTentativasPorRegistro, PadraoTentativasPorRegistro)),
+      vEsperaMinimaFalhaMin(LeInteiro(pIni, "ESPERA_MINIMA_FALHA_MIN", 0,
+                                      MaximoEsperaMinimaFalhaMin, PadraoEsperaMinimaFalhaMin)) {}
 
 int TConfiguracaoQuenarde::LeInteiro(const TMemIniFile& pIni, const char* pChave, int pMinimo,
                                      int pMaximo, int pPadrao) {

@@ -24,6 +24,11 @@ class TMemIniFile;
 //   LEITURA_ANTECIPADA_KB=N bytes of script files (by size on disk, in KiB) read ahead of the
 //                         rows being executed at most, half for the pair's batch and half for
 //                         its next one (a single larger script is still read, alone)
+//   TENTATIVAS_POR_REGISTRO=N passes a row may end (a fault of the machine raised by its own
+//                         statement, a wait cut by ESPERA_COMANDO_S) before it runs alone and,
+//                         failing the same way while the database works, is failed
+//   ESPERA_MINIMA_FALHA_MIN=N minutes since a row's first cut wait before it may be failed for
+//                         waiting (a sale held open for a few minutes never fails a row)
 //
 // Immutable after construction (const reads are thread-safe).
 class TConfiguracaoQuenarde {
@@ -36,6 +41,8 @@ class TConfiguracaoQuenarde {
   static constexpr int PadraoEsperaConexaoS = 15;
   static constexpr int PadraoEsperaComandoS = 60;
   static constexpr int PadraoLeituraAntecipadaKB = 16384;
+  static constexpr int PadraoTentativasPorRegistro = 3;
+  static constexpr int PadraoEsperaMinimaFalhaMin = 10;
 
   explicit TConfiguracaoQuenarde(const TMemIniFile& pIni);
 
@@ -55,6 +62,8 @@ class TConfiguracaoQuenarde {
   std::uintmax_t LeituraAntecipadaBytes() const {
     return std::uintmax_t{1024} * vLeituraAntecipadaKB;
   }
+  int TentativasPorRegistro() const { return vTentativasPorRegistro; }
+  int EsperaMinimaFalhaMin() const { return vEsperaMinimaFalhaMin; }
   const std::vector<std::string>& Avisos() const { return vAvisos; }
 
  private:
@@ -69,6 +78,8 @@ class TConfiguracaoQuenarde {
   int vEsperaConexaoS;
   int vEsperaComandoS;
   int vLeituraAntecipadaKB;
+  int vTentativasPorRegistro;
+  int vEsperaMinimaFalhaMin;
 };
 
 }  // namespace quenarde

@@ -22,6 +22,10 @@ class TObjectList : public TPersistent {
   TObject* Item(int pIndex) const;
   void Add(std::unique_ptr<TObject> pItem);
   void Clear() { vItems.clear(); }
+  // Destroys the items from pCount on; keeps the first pCount.
+  void Truncate(int pCount) {
+    if (pCount >= 0 && pCount < Count()) vItems.resize(static_cast<std::size_t>(pCount));
+  }
 
   // Name of the registered item class for a list class name ("TColCampo" gives "TCampo").
   static std::string ItemClassName(const std::string& pListClassName);

@@ -9,6 +9,7 @@
 
 #include "Instalacao.h"
 #include "support/TempDatabase.h"
+#include "support/Texto.h"
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
 
@@ -116,6 +117,87 @@ TEST(ProgramaServidor, ParadaDoEsvaziarDuranteEsperaPorTravaSaiLogoComOsRegistro
     EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM INTEGERRO"), "0");
     EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/1.json")));
     EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/2.json")));
+  }
+}
+
+// A lock a terminal never lets go: each wait cut by the bound leaves the row's pair pending and is
+// counted; the other pair is applied at once, the rows before the locked one go on alone, and the
+// locked row is failed, naming its tries, only past the bound and the minimum time since its first
+// cut wait. The terminal's value stands; no row is applied twice.
+TEST(ProgramaServidor, TravaQueNaoSaiFalhaORegistroSoDepoisDoLimiteDeTentativas) {
+  QUENARDE_REQUIRE_SERVER();
+  for (const char* vMinimo : {"0", "10"}) {
+    SCOPED_TRACE(vMinimo);
+    TTempDatabase vBanco = TTempDatabase::OnServer();
+    vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+    vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('002', 'CX02')");
+    vBanco.Execute("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'Original')");
+    TInstalacaoPrograma vInstalacao("qnd_travaeterna");
+    vInstalacao.ApontaPara(vBanco, std::string("ESPERA_COMANDO_S=1\r\nTENTATIVAS_POR_REGISTRO=2\r\n"
+                                               "ESPERA_MINIMA_FALHA_MIN=") +
+                                       vMinimo + "\r\n");
+    const struct {
+      int Id;
+      const char* Filial;
+      const char* Maquina;
+      const char* Comando;
+    } vLinhas[] = {
+        {1, "001", "CX01", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (2, 'antes')"},
+        {2, "001", "CX01", "UPDATE CLIENTE SET NOME = 'Da fila' WHERE CODIGO = 1"},
+        {3, "001", "CX01", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (3, 'depois')"},
+        {4, "002", "CX02", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (4, 'outro par')"},
+    };
+    for (const auto& vLinha : vLinhas) {
+      vBanco.Execute(
+          "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, STATUS, "
+          "TABELA) VALUES (" +
+          std::to_string(vLinha.Id) + ", 1, '" + vLinha.Filial + "', '" + vLinha.Maquina +
+          "', 0, 'CLIENTE')");
+      test::GravaArquivo(vInstalacao.Arquivo("FILA/" + std::to_string(vLinha.Id) + ".json"),
+                         std::string(R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S","valor":")j") +
+                             vLinha.Comando + "\"}]");
+    }
+    auto vTrava = vBanco.Connect();
+    vTrava->StartTransaction();
+    vTrava->ExecuteDirect("UPDATE CLIENTE SET NOME = 'Travado' WHERE CODIGO = 1");
+
+    TProcesso vProcesso(vInstalacao.Executavel(), {"--sem-janela"}, test::SemDisplay(),
+                        vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    auto vStatus = [&](int pId) {
+      auto vConexao = vBanco.Connect();
+      return Valor(*vConexao,
+                   "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = " + std::to_string(pId));
+    };
+    ASSERT_TRUE(test::Aguarda([&] { return vStatus(4) == "1" && vStatus(1) == "1"; }, 30s))
+        << vInstalacao.Log();
+    EXPECT_NE(vInstalacao.Log().find("Registro de ID 2 (Filial/Maquina 001:CX01, tabela CLIENTE) "
+                                     "parou o par, aguardando trava"),
+              std::string::npos)
+        << vInstalacao.Log();
+    if (std::string(vMinimo) == "0") {
+      ASSERT_TRUE(test::Aguarda([&] { return vStatus(2) == "3" && vStatus(3) == "1"; }, 40s))
+          << vInstalacao.Log();
+      auto vConexao = vBanco.Connect();
+      EXPECT_NE(Valor(*vConexao, "SELECT MSG_ERRO FROM FILAINTEGOFFLINE WHERE ID = 2")
+                    .find("Registro de ID 2 falhou 2 vezes com "),
+                std::string::npos);
+    } else {
+      // Tried again and again, never failed before the minimum time.
+      ASSERT_TRUE(test::Aguarda(
+          [&] { return test::Ocorrencias(vInstalacao.Log(), "Integrando Registro de ID 2,") >= 4; },
+          40s))
+          << vInstalacao.Log();
+      EXPECT_EQ(vStatus(2), "0");
+      EXPECT_EQ(vStatus(3), "0");
+    }
+    vProcesso.Sinal(SIGTERM);
+    EXPECT_EQ(vProcesso.Espera(20s), 0);
+    vTrava->Commit();
+    vTrava->Close();
+    auto vConexao = vBanco.Connect();
+    EXPECT_EQ(Valor(*vConexao, "SELECT NOME FROM CLIENTE WHERE CODIGO = 1"), "Travado");
+    EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM CLIENTE WHERE CODIGO = 2"), "1");
+    EXPECT_EQ(Valor(*vConexao, "SELECT COUNT(*) FROM CLIENTE WHERE CODIGO = 4"), "1");
   }
 }
 

@@ -517,10 +517,11 @@ long MemoriaDeDados(pid_t pPid) {
   return 0;
 }
 
-// Memory runs out on a script far larger than the rest (prlimit on the program's data): a fault
-// of the machine, not of the row. The drain stops with every row of the batch pending, none
-// failed, the fault logged once; once the large row is gone, every other row is applied once.
-TEST(Programa, MemoriaEsgotadaDeixaOsRegistrosPendentes) {
+// Memory runs out on one script far larger than the rest (prlimit on the program's data): the
+// row's own doing while the database works. Its pair is undone and its tries counted (named in
+// the log); the rows before it go on alone, then it runs alone and, failing again, is failed
+// naming its tries; every other row is applied once and the drain ends.
+TEST(Programa, MemoriaEsgotadaPorUmRegistroFalhaSoEleDepoisDoLimite) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   GTEST_SKIP() << "a sanitizer's allocator ends the process where the program would get "
                   "std::bad_alloc";
@@ -557,28 +558,20 @@ TEST(Programa, MemoriaEsgotadaDeixaOsRegistrosPendentes) {
   const std::string vLimite = "--data=" + std::to_string((vBase + 150 * 1024) * 1024);
   TProcesso vDreno("/usr/bin/prlimit", {vLimite, vInstalacao.Executavel(), "--esvaziar"},
                    test::SemDisplay(), vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
-  EXPECT_EQ(vDreno.Espera(120s), 1) << test::LeArquivo(vInstalacao.Arquivo("err"));
-  const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
-  EXPECT_NE(vErro.find("parada por uma falha do ambiente (os registros continuam pendentes)"),
-            std::string::npos)
-      << vErro;
-  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 3"), 0);
-  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"),
-            Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"));
+  EXPECT_EQ(vDreno.Espera(120s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
   const std::string vLog = vInstalacao.Log();
-  const std::string vAlerta = "Falha do ambiente, n";
-  EXPECT_NE(vLog.find(vAlerta), std::string::npos) << vErro;
-  EXPECT_EQ(vLog.find(vAlerta), vLog.rfind(vAlerta));
-  EXPECT_NE(vLog.find("(memoria)"), std::string::npos);
-
-  // The operator takes the large row away: the rest is applied, each row once.
-  vBanco.Execute("DELETE FROM FILAINTEGOFFLINE WHERE ID = " + std::to_string(Grande));
-  std::filesystem::remove(vInstalacao.Arquivo("FILA/" + std::to_string(Grande) + ".json"));
-  TProcesso vDeNovo(vInstalacao.Executavel(), {"--esvaziar"}, test::SemDisplay(),
-                    vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
-  EXPECT_EQ(vDeNovo.Espera(60s), 0) << test::LeArquivo(vInstalacao.Arquivo("err"));
+  EXPECT_NE(vLog.find("Registro de ID 3 (Filial/Maquina 001:CX01, tabela CLIENTE) parou o par, "
+                      "falha do ambiente (memoria)"),
+            std::string::npos)
+      << vLog;
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 3"), 1);
+  EXPECT_EQ(Conta(vBanco,
+                  "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE ID = 3 AND STATUS = 3 AND "
+                  "MSG_ERRO STARTING WITH 'Registro de ID 3 falhou 3 vezes com '"),
+            1);
+  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS = 1"), Linhas - 1);
   EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM CLIENTE"), Linhas - 1);
-  EXPECT_EQ(Conta(vBanco, "SELECT COUNT(*) FROM FILAINTEGOFFLINE WHERE STATUS <> 1"), 0);
+  EXPECT_TRUE(std::filesystem::exists(vInstalacao.Arquivo("FILA/3.json")));
 }
 
 TEST(Programa, DiasLogApagaLogsAntigosDoPrograma) {
