@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <quenarde/db/Connection.h>
+#include <quenarde/db/DatabaseError.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/LeituraAntecipada.h>
@@ -36,6 +37,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   std::string vValores;
   std::string vMensagem;
   std::string vFalhaDaMaquina;
+  std::vector<intptr_t> vCodigos;
   try {
     LogArquivo().Info(FonteThreadFila, "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
                                            ", ID de Origem: " + IntToStr(pRegistro.Id_origem()) +
@@ -55,6 +57,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   } catch (const std::exception& E) {
     vMensagem = E.what();
     vFalhaDaMaquina = TipoDeFalhaDaMaquina(E);
+    if (const auto* vBanco = dynamic_cast<const EFirebirdError*>(&E)) vCodigos = vBanco->GdsCodes();
   }
   try {
     if (vQryExecute) vQryExecute->Close();
@@ -65,7 +68,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   // Not the row's fault: the pass stops with the row still pending.
   if (!vFalhaDaMaquina.empty()) throw EFalhaDaMaquina(vFalhaDaMaquina, vMensagem);
   // The retry runs after this execution released its working state.
-  if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores)) {
+  if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores, vCodigos)) {
     IntegraRegistro(pRegistro, pTentativa + 1);
   }
 }
@@ -157,7 +160,8 @@ void TThreadFila::TImpl::CarregaScriptDoRegistro(TFilaintegoffline& pRegistro) {
 
 bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa,
                                     const std::string& pMensagem, const std::string& pNomes,
-                                    const std::string& pValores) {
+                                    const std::string& pValores,
+                                    const std::vector<intptr_t>& pCodigos) {
   const bool vDeadlock = UpperCase(pMensagem).find("DEADLOCK") != std::string::npos;
   if (vDeadlock && pTentativa + 1 < MaximoExecucoes) {
     CarregaScriptDoRegistro(pRegistro);
@@ -171,7 +175,9 @@ bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa
                                          "\r" + pValores);
   pRegistro.SetStatus(3);
   pRegistro.SetMsg_erro(pMensagem);
-  if (!vDeadlock) GravaIntegErro(pRegistro.Codempresa(), pMensagem, pRegistro.Maquina());
+  if (!vDeadlock) {
+    GravaIntegErro(pRegistro.Codempresa(), pMensagem, pRegistro.Maquina(), pCodigos);
+  }
   // The failure report never stops the row's bookkeeping.
   try {
     LogArquivo().Erro(FonteThreadFila, "Integração do registro de ID " + IntToStr(pRegistro.Id()) +

@@ -2,6 +2,7 @@
 
 // Private to the engine: the worker's state and steps, shared by the engine's .cpp files.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -68,11 +69,14 @@ class TThreadFila::TImpl {
   void MarcaIntegrado(TFilaintegoffline& pRegistro);
   void CarregaScriptDoRegistro(TFilaintegoffline& pRegistro);
   int InicioAposLote() const;
-  // Returns true when the row is to be executed again (deadlock under the limit).
+  // Returns true when the row is to be executed again (deadlock under the limit). pCodigos: the
+  // database's error codes of the failure (EFirebirdError::GdsCodes), none for our own.
   bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
-                  const std::string& pNomes, const std::string& pValores);
+                  const std::string& pNomes, const std::string& pValores,
+                  const std::vector<intptr_t>& pCodigos = {});
+  // No row for the known complaints, told by their phrases or by pCodigos.
   void GravaIntegErro(const std::string& pCodEmpresa, const std::string& pMensagem,
-                      const std::string& pMaquina);
+                      const std::string& pMaquina, const std::vector<intptr_t>& pCodigos = {});
 
   // CODSANGRIA fitting.
   std::string AjustaComandoCodSangria(const std::string& pSQL, int& pTamanhoColuna);
