@@ -326,12 +326,12 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
 // status cannot be written or a row was no longer pending.
 void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
   TFilaintegofflineDAO vDAO(*vConexao);
-  std::vector<int> vIntegrados;
+  std::vector<std::pair<int, TDateTime>> vIntegrados;  // each with its own execution time
   for (int i = 0; i < vPendencias->Count(); ++i) {
     TFilaintegoffline& vRegistro = *vPendencias->Retorna(i);
     IntegraRegistro(vRegistro, 0);
     if (vRegistro.Status() == sfIntegrado) {
-      vIntegrados.push_back(vRegistro.Id());
+      vIntegrados.emplace_back(vRegistro.Id(), vRegistro.Data_execucao());
     } else {
       if (vDAO.AtualizaStatusPendente(vRegistro) != 1) {
         throw Exception("o registro de ID " + IntToStr(vRegistro.Id()) +
@@ -341,7 +341,7 @@ void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
     }
   }
   if (!vIntegrados.empty()) {
-    const int vGravados = vDAO.AtualizaStatusIntegrados(vIntegrados, Now());
+    const int vGravados = vDAO.AtualizaStatusIntegrados(vIntegrados);
     if (vGravados != static_cast<int>(vIntegrados.size())) {
       throw Exception(IntToStr(static_cast<int>(vIntegrados.size()) - vGravados) + " de " +
                       IntToStr(static_cast<int>(vIntegrados.size())) +

@@ -59,11 +59,11 @@ class TFilaintegofflineDAO : public TGenericDAO {
   // The same write to the record's own row (by its ID) only while that row is still pending
   // (STATUS 0): returns the number of rows written, 0 when someone else has already worked it.
   int AtualizaStatusPendente(const TFilaintegoffline& pFilaintegoffline);
-  // Marks those of the rows pIds that are still pending (STATUS 0) integrated, in as few
-  // statements as possible: STATUS 1, DATA_EXECUCAO pDataExecucao, MSG_ERRO empty. Returns the
-  // number of rows written (fewer than pIds when someone else has worked some). Exception "Falha
-  // ao atualizar status: <cause>".
-  int AtualizaStatusIntegrados(const std::vector<int>& pIds, TDateTime pDataExecucao);
+  // Marks those of the rows pIntegrados (ID, its execution time) that are still pending (STATUS
+  // 0) integrated, in as few statements as possible: STATUS 1, DATA_EXECUCAO the row's own time,
+  // MSG_ERRO empty. Returns the number of rows written (fewer than given when someone else has
+  // worked some). Exception "Falha ao atualizar status: <cause>".
+  int AtualizaStatusIntegrados(const std::vector<std::pair<int, TDateTime>>& pIntegrados);
   // The STATUS of each of the rows pIds now, as (ID, STATUS) in the order of pIds; a row that does
   // not exist is left out. Looked up by key, at most 50 IDs per statement.
   std::vector<std::pair<int, int>> StatusDosIds(const std::vector<int>& pIds);
