@@ -364,7 +364,7 @@ void TThreadFila::TImpl::RefazRegistroARegistro(const TParFila& pPar, TResultado
 
 void TThreadFila::TImpl::VoltaAPendente(TFilaintegoffline& pRegistro) {
   pRegistro.SetStatus(sfPendente);
-  pRegistro.SetData_execucao(TDateTime());
+  pRegistro.SetData_execucao(pRegistro.DataExecucaoLida());
   pRegistro.SetMsg_erro("");
 }
 

@@ -59,7 +59,8 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaPendentesDoPa
     const std::string& pFilial, const std::string& pMaquina, int pDesde, int pLimite) {
   TQuery vQry(*vConexao);
   vQry.SetSQL("SELECT FIRST " + IntToStr(pLimite) +
-              " ID, ID_ORIGEM, CODEMPRESA, MAQUINA, TABELA, STATUS FROM FILAINTEGOFFLINE WHERE "
+              " ID, ID_ORIGEM, CODEMPRESA, MAQUINA, TABELA, STATUS, DATA_EXECUCAO FROM "
+              "FILAINTEGOFFLINE WHERE "
               "CODEMPRESA = :FILIAL AND MAQUINA = :MAQUINA AND STATUS = 0 AND ID >= :DESDE "
               "ORDER BY ID");
   vQry.ParamByName("FILIAL").AsString(pFilial);
@@ -74,6 +75,9 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaPendentesDoPa
     vRegistro->SetMaquina(vQry.Fields(3).AsString());
     vRegistro->SetTabela(vQry.Fields(4).AsString());
     vRegistro->SetStatus(vQry.Fields(5).AsInteger());
+    // A failed row keeps it: NULL is written back as the zero date-time.
+    if (!vQry.Fields(6).IsNull()) vRegistro->SetData_execucao(vQry.Fields(6).AsDateTime());
+    vRegistro->SetDataExecucaoLida(vRegistro->Data_execucao());
     vLista->Adiciona(std::move(vRegistro));
   }
   vQry.Close();

@@ -37,9 +37,10 @@ class TFilaintegofflineDAO : public TGenericDAO {
   std::unique_ptr<TColFilaintegoffline> RetornaLista(int pLimite, const std::string& pCondicao);
 
   // The pair's pending rows (STATUS 0) with ID from pDesde on, in ID order, at most pLimite;
-  // nullptr when there are none. Only the columns a pass needs are read (the SCRIPT text is not:
-  // CarregaScript reads it when wanted), and the statement text is the same for every pair and
-  // every starting point, so that a kept attachment prepares it once.
+  // nullptr when there are none; DATA_EXECUCAO also as DataExecucaoLida. Only the columns a pass
+  // needs are read (the SCRIPT text is not: CarregaScript reads it when wanted), and the
+  // statement text is the same for every pair and every starting point, so that a kept attachment
+  // prepares it once.
   std::unique_ptr<TColFilaintegoffline> RetornaPendentesDoPar(const std::string& pFilial,
                                                               const std::string& pMaquina,
                                                               int pDesde, int pLimite);

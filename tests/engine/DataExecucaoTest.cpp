@@ -1,5 +1,5 @@
-// DATA_EXECUCAO as a pass leaves it: an integrated row's own execution time, whichever way the
-// pass writes the statuses.
+// DATA_EXECUCAO as a pass leaves it: an integrated row's own execution time, a failed row's the
+// value it was read with, whichever way the pass writes the statuses.
 
 #include "engine/EngineFixture.h"
 #include <quenarde/engine/ConexaoFila.h>
@@ -91,6 +91,26 @@ TEST_F(DataExecucaoTest, CadaRegistroIntegradoGuardaASuaHora) {
     EXPECT_GT(Milissegundos(vPrimeiro, vTerceiro), Milissegundos(vLento, vTerceiro));
   }
   EXPECT_EQ(Ocorrencias("Refazendo registro a registro."), 1) << Log();
+}
+
+// A failed row writes back the DATA_EXECUCAO it was read with; NULL becomes the zero date-time.
+TEST_F(DataExecucaoTest, RegistroComFalhaGuardaADataComQueFoiLido) {
+  for (const TCasoModo& vCaso : Modos) {
+    SCOPED_TRACE(vCaso.Nome);
+    Limpa();
+    const int vIntegrado = Cliente(1);
+    const int vComData = Enfileira("CLIENTE", "INSERT INTO NAO_EXISTE (X) VALUES (1)");
+    const int vSemData = Enfileira("CLIENTE", "INSERT INTO NAO_EXISTE (X) VALUES (2)");
+    Executa("UPDATE FILAINTEGOFFLINE SET DATA_EXECUCAO = '2024-01-02 03:04:05' WHERE ID = " +
+            std::to_string(vComData));
+    TalvezRefaz(vCaso.Modo, vIntegrado);
+    Passa(vCaso.Modo);
+    EXPECT_EQ(Status(vIntegrado), 1) << Log();
+    EXPECT_EQ(Status(vComData), 3);
+    EXPECT_EQ(Status(vSemData), 3);
+    EXPECT_EQ(DataExecucao(vComData), "2024-01-02 03:04:05.0000");
+    EXPECT_EQ(DataExecucao(vSemData), "1899-12-30 00:00:00.0000");
+  }
 }
 
 }  // namespace
