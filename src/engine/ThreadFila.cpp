@@ -204,6 +204,7 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
     pResultado.RegistrosTrabalhados += vQuantidade;
     IntegraLote(pPar, vLote);
     if (!GravaSincronizacao(pPar.Filial, pPar.Maquina)) {
+      pResultado.ProblemaSincronizacao = vProblemaSincronizacao;
       DesfazLote(pPar, "a sincronização com as outras filiais falhou (veja a linha anterior)");
       return;
     }

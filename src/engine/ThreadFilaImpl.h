@@ -102,6 +102,7 @@ class TThreadFila::TImpl {
   // Statement texts of this pass already checked (VerificaComandoDoScript): a text's kind does
   // not change from one row to the next.
   std::unordered_set<std::string> vComandosAceitos;
+  std::string vProblemaSincronizacao;  // the last synchronisation failure (AvisoSincronizacao)
   bool vLoteCompleto = false;  // every row of the pair's batch got its status written or was taken
   int vLimitePorPar;
 };
