@@ -153,9 +153,10 @@ const bool vVerificarRegistrado = RegisterCommand(
      "Caminho.dir, Morvane.ini, MorvaneCheckout.ini em qualquer caixa, o arquivo de ambiente, os\n"
      "valores do registro com senha) e quando outra conta além da do serviço está no grupo\n"
      "quenarde. Depois, como a conta do serviço (a dona de FILA/, quando roda como root): lê\n"
-     "caminho.ini, grava em FILA/ e em log/, abre o banco para gravação e diz que índice cada\n"
-     "consulta da fila usa. Saída: 0 quando o serviço pode trabalhar, 1 com o motivo, 2 com\n"
-     "argumentos ruins."});
+     "caminho.ini, grava em FILA/ e em log/, abre o banco para gravação, confere as tabelas da\n"
+     "sincronização (IGFMaquina, MvIntegTemp, MvIntegGeral, IntegMaquina e as colunas que o\n"
+     "integrador usa) e diz que índice cada consulta da fila usa. Saída: 0 quando o serviço pode\n"
+     "trabalhar, 1 com o motivo, 2 com argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

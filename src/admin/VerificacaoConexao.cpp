@@ -8,6 +8,7 @@
 
 #include <quenarde/admin/IndicesFila.h>
 #include <quenarde/db/Connection.h>
+#include <quenarde/engine/TabelasSincronizacao.h>
 #include <quenarde/platform/IniFile.h>
 #include <quenarde/queue/RotinasComunsOffline.h>
 
@@ -42,6 +43,28 @@ void ConfereGravacao(TConnection& pConexao) {
   }
 }
 
+// Without them the service undoes every pair's batch, pass after pass: no row is ever applied.
+bool ConfereTabelasSincronizacao(TConnection& pConexao) {
+  const std::vector<std::string> vFaltas = FaltasNasTabelasSincronizacao(pConexao);
+  if (vFaltas.empty()) {
+    std::cout << "Tabelas da sincronização (IGFMaquina, MvIntegTemp, MvIntegGeral, "
+                 "IntegMaquina): OK\n";
+    return true;
+  }
+  std::cout.flush();
+  for (const std::string& vFalta : vFaltas) {
+    std::cerr << "Falta no banco da loja: " << vFalta << "\n";
+  }
+  std::cerr << "Sem isso nenhum lote é aplicado e os registros ficam pendentes. Colunas que o "
+               "integrador usa:\n";
+  for (const TTabelaSincronizacao& vTabela : TabelasSincronizacao()) {
+    std::cerr << "  " << vTabela.Nome << ":";
+    for (const char* vColuna : vTabela.Colunas) std::cerr << " " << vColuna;
+    std::cerr << "\n";
+  }
+  return false;
+}
+
 }  // namespace
 
 int VerificaConexao() {
@@ -51,7 +74,9 @@ int VerificaConexao() {
     ConfereGravacao(vConexao);
     const TMemIniFile vIni(DiretorioAplicacao() + "caminho.ini");
     std::cout << "Conexão OK: " << vIni.ReadString("DATABASEESTOQUE", "CAMINHO", "") << "\n";
+    const bool vSincronizacao = ConfereTabelasSincronizacao(vConexao);
     MostraIndices(vConexao);
+    if (!vSincronizacao) return 1;
   } catch (const std::exception& E) {
     std::cout.flush();
     std::cerr << E.what() << "\n";

@@ -241,6 +241,10 @@ int EsvaziaFila(std::ostream& pErro, bool pProgresso) {
         const int vPendentes = ContaPendentes(vConexao);
         vProgresso.Termina(vPendentes);
         VarreScripts(vConexao);
+        // The store's tables, not the rows: the operator is told which and what to do.
+        if (!vResultado.ProblemaSincronizacao.empty()) {
+          pErro << "quenarde: " << vResultado.ProblemaSincronizacao << "\n";
+        }
         return FilaParada(pErro, vPassagem, vPendentes);
       }
       if (pProgresso) vProgresso.Mostra(ContaPendentes(vConexao));

@@ -295,6 +295,8 @@ class TServico {
       *vPendentes = std::max(
           0, *vPendentes - pResultado.Integrados - pResultado.Falhados - pResultado.Tomados);
     }
+    // Lasts until a pass writes a pair's synchronisation again (or works no pair).
+    vProblemaSincronizacao = pResultado.ProblemaSincronizacao;
     vUltimaPassagem = pResultado;
     vUltimaPassagemFim = vAgora;
     vUltimaDuracao = pDuracao;
@@ -319,6 +321,8 @@ class TServico {
     }
     if (!vPendentes) return "Abrindo o banco de dados";
     std::string vTexto = "Pendentes: " + std::to_string(*vPendentes);
+    // Nothing drains until someone fixes the store's tables: it comes before the rest.
+    if (!vProblemaSincronizacao.empty()) vTexto += "; " + vProblemaSincronizacao;
     if (vUltimoLote) {
       vTexto += "; último lote às " + Hora(*vUltimoLote) + " (" +
                 std::to_string(vUltimoLoteIntegrados) + " integrados, " +
@@ -383,6 +387,8 @@ class TServico {
     vServico["servidor_sem_resposta_desde"] =
         vSemRespostaMomento ? TJson(Iso8601(*vSemRespostaMomento)) : TJson(nullptr);
     vServico["falhas_hoje"] = DateOf(vAgora) == vDiaDasFalhas ? vFalhasHoje : 0;
+    vServico["sincronizacao_impossivel"] =
+        vProblemaSincronizacao.empty() ? TJson(nullptr) : TJson(vProblemaSincronizacao);
     vServico["ultima_passagem"] = nullptr;
     if (vUltimaPassagem) {
       vServico["ultima_passagem"] = {
@@ -443,6 +449,7 @@ class TServico {
   std::string vFalhaBanco;
   TDateTime vFalhaBancoDesde;
   std::string vFalhaPassagem;
+  std::string vProblemaSincronizacao;  // TResultadoPassagem::ProblemaSincronizacao
   TDateTime vFalhaPassagemEm;
   std::optional<TDateTime> vUltimoLote;
   int vUltimoLoteIntegrados = 0;

@@ -1,5 +1,8 @@
 // Recording of a failed row in IntegErro, except for known complaints.
 
+#include <ibase.h>
+
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -35,11 +38,42 @@ bool MensagemIsenta(const std::string& pMensagem) {
   return false;
 }
 
+// The same complaints told by the database's error codes, since the client writes its messages
+// in its own language: duplicate key, foreign key, arithmetic (overflow, truncation, division),
+// a record locked by another transaction, conversion from a string. A connection time-out never
+// gets here: a lost attachment stops the pass with the row still pending. Deadlocks keep their own
+// rule.
+constexpr std::array<intptr_t, 10> CodigosIsentos = {
+    isc_unique_key_violation, isc_no_dup,        isc_foreign_key,     isc_arith_except,
+    isc_numeric_out_of_range, isc_lock_conflict, isc_update_conflict, isc_lock_timeout,
+    isc_record_lock,          isc_convert_error,
+};
+
+// "Must have a value": a validation error is one only when the value refused is the engine's
+// NULL mark (never translated); any other value broke a CHECK of the column's domain.
+constexpr std::array<intptr_t, 3> CodigosDeValidacao = {isc_not_valid, isc_not_valid_for,
+                                                        isc_not_valid_for_var};
+constexpr const char* MarcaDeNulo = "\"*** null ***\"";
+
+bool Contem(const std::vector<intptr_t>& pCodigos, intptr_t pCodigo) {
+  return std::find(pCodigos.begin(), pCodigos.end(), pCodigo) != pCodigos.end();
+}
+
+bool CodigoIsento(const std::vector<intptr_t>& pCodigos, const std::string& pMensagem) {
+  for (const intptr_t vCodigo : CodigosIsentos) {
+    if (Contem(pCodigos, vCodigo)) return true;
+  }
+  if (pMensagem.find(MarcaDeNulo) == std::string::npos) return false;
+  return std::any_of(CodigosDeValidacao.begin(), CodigosDeValidacao.end(),
+                     [&](intptr_t vCodigo) { return Contem(pCodigos, vCodigo); });
+}
+
 }  // namespace
 
 void TThreadFila::TImpl::GravaIntegErro(const std::string& pCodEmpresa,
-                                        const std::string& pMensagem, const std::string& pMaquina) {
-  if (MensagemIsenta(pMensagem)) return;
+                                        const std::string& pMensagem, const std::string& pMaquina,
+                                        const std::vector<intptr_t>& pCodigos) {
+  if (MensagemIsenta(pMensagem) || CodigoIsento(pCodigos, pMensagem)) return;
   try {
     const TDateTime vAgora = Now();
     TQuery vQry(*vConexao);

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include <quenarde/db/Connection.h>
+#include <quenarde/db/DatabaseError.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/engine/FalhaDaMaquina.h>
 #include <quenarde/engine/LeituraAntecipada.h>
@@ -38,6 +39,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   std::string vMensagem;
   std::string vFalhaDaMaquina;
   bool vParada = false;
+  std::vector<intptr_t> vCodigos;
   vEmCurso = &pRegistro;
   try {
     LogArquivo().Info(FonteThreadFila, "Integrando Registro de ID " + IntToStr(pRegistro.Id()) +
@@ -59,6 +61,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
     vMensagem = E.what();
     vFalhaDaMaquina = TipoDeFalhaDaMaquina(E);
     vParada = CanceladoPelaParada(E);
+    if (const auto* vBanco = dynamic_cast<const EFirebirdError*>(&E)) vCodigos = vBanco->GdsCodes();
   }
   try {
     if (vQryExecute) vQryExecute->Close();
@@ -73,7 +76,7 @@ void TThreadFila::TImpl::IntegraRegistro(TFilaintegoffline& pRegistro, int pTent
   vEmCurso = nullptr;
   if (vMensagem.empty()) return;
   // The retry runs after this execution released its working state.
-  if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores)) {
+  if (TrataFalha(pRegistro, pTentativa, vMensagem, vNomes, vValores, vCodigos)) {
     IntegraRegistro(pRegistro, pTentativa + 1);
   }
 }
@@ -166,7 +169,8 @@ void TThreadFila::TImpl::CarregaScriptDoRegistro(TFilaintegoffline& pRegistro) {
 
 bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa,
                                     const std::string& pMensagem, const std::string& pNomes,
-                                    const std::string& pValores) {
+                                    const std::string& pValores,
+                                    const std::vector<intptr_t>& pCodigos) {
   const bool vDeadlock = UpperCase(pMensagem).find("DEADLOCK") != std::string::npos;
   if (vDeadlock && pTentativa + 1 < MaximoExecucoes) {
     CarregaScriptDoRegistro(pRegistro);
@@ -180,7 +184,9 @@ bool TThreadFila::TImpl::TrataFalha(TFilaintegoffline& pRegistro, int pTentativa
                                          "\r" + pValores);
   pRegistro.SetStatus(3);
   pRegistro.SetMsg_erro(pMensagem);
-  if (!vDeadlock) GravaIntegErro(pRegistro.Codempresa(), pMensagem, pRegistro.Maquina());
+  if (!vDeadlock) {
+    GravaIntegErro(pRegistro.Codempresa(), pMensagem, pRegistro.Maquina(), pCodigos);
+  }
   // The failure report never stops the row's bookkeeping.
   try {
     LogArquivo().Erro(FonteThreadFila, "Integração do registro de ID " + IntToStr(pRegistro.Id()) +

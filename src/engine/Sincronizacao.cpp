@@ -8,6 +8,7 @@
 #include <quenarde/db/Query.h>
 #include <quenarde/engine/AvisosRepetidos.h>
 #include <quenarde/engine/FalhaDaMaquina.h>
+#include <quenarde/engine/TabelasSincronizacao.h>
 #include <quenarde/engine/ThreadFilaImpl.h>
 #include <quenarde/infra/Util.LogArquivo.h>
 #include <quenarde/platform/DateTime.h>
@@ -22,6 +23,9 @@ struct TOutroPar {
   std::string Filial;
   std::string Maquina;
 };
+
+// One condition for every pair: the tables are the store's, not a pair's.
+constexpr const char* ChaveTabelasSincronizacao = "sincronizacao|tabelas";
 
 // "<branch>|<machine>", split at its bar so that branch codes of any length work.
 TOutroPar SeparaPar(const std::string& pEntrada) {
@@ -50,6 +54,11 @@ bool TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
     }
     vQry.Close();
     GravaIntegMaquina(pFilial, vOutrosPares, pMaquina);
+    if (TAvisosRepetidos::get().Encerra(ChaveTabelasSincronizacao)) {
+      LogArquivo().Info(FonteThreadFila,
+                        "A sincronização com as outras filiais voltou a ser gravada: os lotes são "
+                        "aplicados de novo.");
+    }
     return true;
   } catch (const std::exception& E) {
     if (CanceladoPelaParada(E)) throw EParadaDoPrograma(E.what());
@@ -59,6 +68,10 @@ bool TThreadFila::TImpl::GravaSincronizacao(const std::string& pFilial,
     TAvisosRepetidos::get().Registra(
         pFilial + "|" + pMaquina + "|sincronizacao", TTipoLog::Erro, FonteThreadFila,
         std::string("Falha na atualização do registro na fila: ") + E.what());
+    // It fails again in every pass until someone fixes the tables: say which and what to do.
+    vProblemaSincronizacao = AvisoSincronizacao(*vConexao, E);
+    TAvisosRepetidos::get().Registra(ChaveTabelasSincronizacao, TTipoLog::Erro, FonteThreadFila,
+                                     vProblemaSincronizacao);
     return false;
   }
 }

@@ -212,6 +212,7 @@ void TThreadFila::TImpl::IntegraPar(const TParFila& pPar, TResultadoPassagem& pR
       return;
     }
     if (!GravaSincronizacao(pPar.Filial, pPar.Maquina)) {
+      pResultado.ProblemaSincronizacao = vProblemaSincronizacao;
       DesfazLote(pPar, "a sincronização com as outras filiais falhou (veja a linha anterior)");
       return;
     }
@@ -339,12 +340,12 @@ void TThreadFila::TImpl::AntecipaProximoLote(const TParFila& pPar) {
 // status cannot be written or a row was no longer pending.
 void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
   TFilaintegofflineDAO vDAO(*vConexao);
-  std::vector<int> vIntegrados;
+  std::vector<std::pair<int, TDateTime>> vIntegrados;  // each with its own execution time
   for (int i = 0; i < vPendencias->Count(); ++i) {
     TFilaintegoffline& vRegistro = *vPendencias->Retorna(i);
     IntegraRegistro(vRegistro, 0);
     if (vRegistro.Status() == sfIntegrado) {
-      vIntegrados.push_back(vRegistro.Id());
+      vIntegrados.emplace_back(vRegistro.Id(), vRegistro.Data_execucao());
     } else {
       if (vDAO.AtualizaStatusPendente(vRegistro) != 1) {
         throw Exception("o registro de ID " + IntToStr(vRegistro.Id()) +
@@ -354,7 +355,7 @@ void TThreadFila::TImpl::IntegraLoteDeUmaVez(TResultadoPassagem& pLote) {
     }
   }
   if (!vIntegrados.empty()) {
-    const int vGravados = vDAO.AtualizaStatusIntegrados(vIntegrados, Now());
+    const int vGravados = vDAO.AtualizaStatusIntegrados(vIntegrados);
     if (vGravados != static_cast<int>(vIntegrados.size())) {
       throw Exception(IntToStr(static_cast<int>(vIntegrados.size()) - vGravados) + " de " +
                       IntToStr(static_cast<int>(vIntegrados.size())) +
@@ -377,7 +378,7 @@ void TThreadFila::TImpl::RefazRegistroARegistro(const TParFila& pPar, TResultado
 
 void TThreadFila::TImpl::VoltaAPendente(TFilaintegoffline& pRegistro) {
   pRegistro.SetStatus(sfPendente);
-  pRegistro.SetData_execucao(TDateTime());
+  pRegistro.SetData_execucao(pRegistro.DataExecucaoLida());
   pRegistro.SetMsg_erro("");
 }
 

@@ -28,6 +28,9 @@ struct TResultadoPassagem {
   bool FalhaCritica = false;    // the pass ended with "FALHA CRITICA: "
   bool FalhaDaMaquina = false;  // the pass stopped on a fault of the machine (EFalhaDaMaquina)
   std::string MensagemFalha;
+  // A pair's synchronisation rows could not be written, so its batch was undone: which table and
+  // what to do (AvisoSincronizacao). Empty when none failed.
+  std::string ProblemaSincronizacao;
 };
 
 // The worker: one pass over the branch/machine pairs of IGFMAQUINA on a connection of its own.

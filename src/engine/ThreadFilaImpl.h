@@ -2,6 +2,7 @@
 
 // Private to the engine: the worker's state and steps, shared by the engine's .cpp files.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -77,11 +78,14 @@ class TThreadFila::TImpl {
   void MarcaIntegrado(TFilaintegoffline& pRegistro);
   void CarregaScriptDoRegistro(TFilaintegoffline& pRegistro);
   int InicioAposLote() const;
-  // Returns true when the row is to be executed again (deadlock under the limit).
+  // Returns true when the row is to be executed again (deadlock under the limit). pCodigos: the
+  // database's error codes of the failure (EFirebirdError::GdsCodes), none for our own.
   bool TrataFalha(TFilaintegoffline& pRegistro, int pTentativa, const std::string& pMensagem,
-                  const std::string& pNomes, const std::string& pValores);
+                  const std::string& pNomes, const std::string& pValores,
+                  const std::vector<intptr_t>& pCodigos = {});
+  // No row for the known complaints, told by their phrases or by pCodigos.
   void GravaIntegErro(const std::string& pCodEmpresa, const std::string& pMensagem,
-                      const std::string& pMaquina);
+                      const std::string& pMaquina, const std::vector<intptr_t>& pCodigos = {});
 
   // CODSANGRIA fitting.
   std::string AjustaComandoCodSangria(const std::string& pSQL, int& pTamanhoColuna);
@@ -107,6 +111,7 @@ class TThreadFila::TImpl {
   // Statement texts of this pass already checked (VerificaComandoDoScript): a text's kind does
   // not change from one row to the next.
   std::unordered_set<std::string> vComandosAceitos;
+  std::string vProblemaSincronizacao;  // the last synchronisation failure (AvisoSincronizacao)
   bool vLoteCompleto = false;  // every row of the pair's batch got its status written or was taken
   TFilaintegoffline* vEmCurso = nullptr;  // the row whose statement runs, until it ends by itself
   bool vSozinho = false;                  // the batch is one row past its bound of tries

@@ -41,6 +41,10 @@ class TFilaintegoffline : public TPersistent {
   void SetData_execucao(TDateTime pValue) { vData_execucao = pValue; }
   const std::string& Msg_erro() const { return vMsg_erro; }
   void SetMsg_erro(const std::string& pValue) { vMsg_erro = pValue; }
+  // DATA_EXECUCAO as the pass read the row (not a property: no column of its own), 0 for NULL.
+  // A failed row writes it back, also after the batch that had integrated the row was undone.
+  TDateTime DataExecucaoLida() const { return vDataExecucaoLida; }
+  void SetDataExecucaoLida(TDateTime pValue) { vDataExecucaoLida = pValue; }
 
  private:
   int vId = 0;
@@ -54,6 +58,7 @@ class TFilaintegoffline : public TPersistent {
   TDateTime vData_inclusao;
   TDateTime vData_execucao;
   std::string vMsg_erro;
+  TDateTime vDataExecucaoLida;
 };
 
 // Ordered list of queue rows; owns them (LimpaLista destroys them at once,

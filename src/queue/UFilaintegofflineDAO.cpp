@@ -59,7 +59,8 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaPendentesDoPa
     const std::string& pFilial, const std::string& pMaquina, int pDesde, int pLimite) {
   TQuery vQry(*vConexao);
   vQry.SetSQL("SELECT FIRST " + IntToStr(pLimite) +
-              " ID, ID_ORIGEM, CODEMPRESA, MAQUINA, TABELA, STATUS FROM FILAINTEGOFFLINE WHERE "
+              " ID, ID_ORIGEM, CODEMPRESA, MAQUINA, TABELA, STATUS, DATA_EXECUCAO FROM "
+              "FILAINTEGOFFLINE WHERE "
               "CODEMPRESA = :FILIAL AND MAQUINA = :MAQUINA AND STATUS = 0 AND ID >= :DESDE "
               "ORDER BY ID");
   vQry.ParamByName("FILIAL").AsString(pFilial);
@@ -74,6 +75,9 @@ std::unique_ptr<TColFilaintegoffline> TFilaintegofflineDAO::RetornaPendentesDoPa
     vRegistro->SetMaquina(vQry.Fields(3).AsString());
     vRegistro->SetTabela(vQry.Fields(4).AsString());
     vRegistro->SetStatus(vQry.Fields(5).AsInteger());
+    // A failed row keeps it: NULL is written back as the zero date-time.
+    if (!vQry.Fields(6).IsNull()) vRegistro->SetData_execucao(vQry.Fields(6).AsDateTime());
+    vRegistro->SetDataExecucaoLida(vRegistro->Data_execucao());
     vLista->Adiciona(std::move(vRegistro));
   }
   vQry.Close();
@@ -173,36 +177,41 @@ constexpr int IdsPorAtualizacao = 50;
 
 const std::string& ComandoStatusIntegrados() {
   static const std::string vSQL = [] {
-    std::string vTexto =
-        "UPDATE FILAINTEGOFFLINE SET STATUS = :STATUS, DATA_EXECUCAO = :DATAEXECUCAO, "
-        "MSG_ERRO = :MSGERRO WHERE ID IN (";
+    // Each row its own execution time: one WHEN per place, in the same single statement.
+    std::string vDatas;
+    std::string vIds;
     for (int i = 0; i < IdsPorAtualizacao; ++i) {
-      vTexto += (i == 0 ? ":ID" : ", :ID") + std::to_string(i);
+      const std::string vN = std::to_string(i);
+      vDatas += " WHEN :ID" + vN + " THEN CAST(:DATA" + vN + " AS TIMESTAMP)";
+      vIds += (i == 0 ? ":ID" : ", :ID") + vN;
     }
     // Only from pending: a row another drainer has worked meanwhile is not written again.
-    return vTexto + ") AND STATUS = 0";
+    return "UPDATE FILAINTEGOFFLINE SET STATUS = :STATUS, DATA_EXECUCAO = CASE ID" + vDatas +
+           " END, MSG_ERRO = :MSGERRO WHERE ID IN (" + vIds + ") AND STATUS = 0";
   }();
   return vSQL;
 }
 
 }  // namespace
 
-int TFilaintegofflineDAO::AtualizaStatusIntegrados(const std::vector<int>& pIds,
-                                                   TDateTime pDataExecucao) {
+int TFilaintegofflineDAO::AtualizaStatusIntegrados(
+    const std::vector<std::pair<int, TDateTime>>& pIntegrados) {
   int vGravados = 0;
   try {
     TQuery vQry(*vConexao);
     vQry.SetSQL(ComandoStatusIntegrados());
-    for (std::size_t vInicio = 0; vInicio < pIds.size(); vInicio += IdsPorAtualizacao) {
+    for (std::size_t vInicio = 0; vInicio < pIntegrados.size(); vInicio += IdsPorAtualizacao) {
       vQry.ParamByName("STATUS").AsInteger(sfIntegrado);
-      vQry.ParamByName("DATAEXECUCAO").AsDateTime(pDataExecucao);
       vQry.ParamByName("MSGERRO").AsDiagnostic("");
       for (std::size_t i = 0; i < IdsPorAtualizacao; ++i) {
-        TParam& vParam = vQry.ParamByName("ID" + std::to_string(i));
-        if (vInicio + i < pIds.size()) {
-          vParam.AsInteger(pIds[vInicio + i]);
+        TParam& vId = vQry.ParamByName("ID" + std::to_string(i));
+        TParam& vData = vQry.ParamByName("DATA" + std::to_string(i));
+        if (vInicio + i < pIntegrados.size()) {
+          vId.AsInteger(pIntegrados[vInicio + i].first);
+          vData.AsDateTime(pIntegrados[vInicio + i].second);
         } else {
-          vParam.Clear();
+          vId.Clear();
+          vData.Clear();
         }
       }
       vGravados += vQry.ExecSQL();

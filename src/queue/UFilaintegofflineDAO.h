@@ -37,9 +37,10 @@ class TFilaintegofflineDAO : public TGenericDAO {
   std::unique_ptr<TColFilaintegoffline> RetornaLista(int pLimite, const std::string& pCondicao);
 
   // The pair's pending rows (STATUS 0) with ID from pDesde on, in ID order, at most pLimite;
-  // nullptr when there are none. Only the columns a pass needs are read (the SCRIPT text is not:
-  // CarregaScript reads it when wanted), and the statement text is the same for every pair and
-  // every starting point, so that a kept attachment prepares it once.
+  // nullptr when there are none; DATA_EXECUCAO also as DataExecucaoLida. Only the columns a pass
+  // needs are read (the SCRIPT text is not: CarregaScript reads it when wanted), and the
+  // statement text is the same for every pair and every starting point, so that a kept attachment
+  // prepares it once.
   std::unique_ptr<TColFilaintegoffline> RetornaPendentesDoPar(const std::string& pFilial,
                                                               const std::string& pMaquina,
                                                               int pDesde, int pLimite);
@@ -59,11 +60,11 @@ class TFilaintegofflineDAO : public TGenericDAO {
   // The same write to the record's own row (by its ID) only while that row is still pending
   // (STATUS 0): returns the number of rows written, 0 when someone else has already worked it.
   int AtualizaStatusPendente(const TFilaintegoffline& pFilaintegoffline);
-  // Marks those of the rows pIds that are still pending (STATUS 0) integrated, in as few
-  // statements as possible: STATUS 1, DATA_EXECUCAO pDataExecucao, MSG_ERRO empty. Returns the
-  // number of rows written (fewer than pIds when someone else has worked some). Exception "Falha
-  // ao atualizar status: <cause>".
-  int AtualizaStatusIntegrados(const std::vector<int>& pIds, TDateTime pDataExecucao);
+  // Marks those of the rows pIntegrados (ID, its execution time) that are still pending (STATUS
+  // 0) integrated, in as few statements as possible: STATUS 1, DATA_EXECUCAO the row's own time,
+  // MSG_ERRO empty. Returns the number of rows written (fewer than given when someone else has
+  // worked some). Exception "Falha ao atualizar status: <cause>".
+  int AtualizaStatusIntegrados(const std::vector<std::pair<int, TDateTime>>& pIntegrados);
   // The STATUS of each of the rows pIds now, as (ID, STATUS) in the order of pIds; a row that does
   // not exist is left out. Looked up by key, at most 50 IDs per statement.
   std::vector<std::pair<int, int>> StatusDosIds(const std::vector<int>& pIds);

@@ -182,6 +182,32 @@ TEST(CmdVerificarTest, BancoLocalAbre) {
   EXPECT_EQ(vFalha.Erro.rfind("aviso: " + (vTemp.Caminho() / "caminho.ini").string(), 0), 0u);
 }
 
+// The synchronisation's tables: a missing one or a missing column is named, exit 1.
+TEST(CmdVerificarTest, TabelasDeSincronizacaoQueFaltamSaoNomeadas) {
+  TPastaTemp vTemp("admin-verificar-sinc");
+  const test::TTempDatabase vFixture;
+  GravaCaminhoIni(vTemp.Caminho(), vFixture.Path(), "SYSDBA", "masterkey");
+  {
+    auto vConexao = vFixture.Connect();
+    vConexao->ExecuteDirect("DROP TABLE MvIntegTemp");
+    vConexao->ExecuteDirect("ALTER TABLE IntegMaquina DROP DataAtual");
+    vConexao->ExecuteDirect("ALTER TABLE IntegMaquina DROP HoraAtual");
+  }
+  const TResultado r =
+      ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string()}, vTemp.Caminho());
+  EXPECT_EQ(r.Codigo, 1) << r.Saida;
+  EXPECT_NE(r.Erro.find("Falta no banco da loja: a tabela MvIntegTemp não existe\n"),
+            std::string::npos)
+      << r.Erro;
+  EXPECT_NE(
+      r.Erro.find("Falta no banco da loja: a tabela IntegMaquina não tem as colunas DataAtual, "
+                  "HoraAtual\n"),
+      std::string::npos)
+      << r.Erro;
+  EXPECT_NE(r.Erro.find("  MvIntegTemp: Ordem\n"), std::string::npos) << r.Erro;
+  EXPECT_EQ(r.Erro.find("MvIntegGeral não"), std::string::npos) << r.Erro;
+}
+
 // Run as root on an installation (FILA/ of another account: the service's), verificar checks
 // what that account can do, as the service would run: read caminho.ini, write FILA/ and log/,
 // open the database for writing. Root's own access proves nothing.

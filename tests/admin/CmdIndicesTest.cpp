@@ -22,11 +22,11 @@ class CmdIndicesTest : public ::testing::Test {
     vArgs.insert(vArgs.end(), pExtras.begin(), pExtras.end());
     return ExecutaAdmin(vArgs, vPasta.Caminho());
   }
-  // What verificar says after the connection line.
+  // What verificar says of the indexes (after the connection and the tables).
   std::string Indices() const {
     const TResultado r = Admin("verificar");
     EXPECT_EQ(r.Codigo, 0) << r.Erro;
-    return r.Saida.substr(r.Saida.find('\n') + 1);
+    return r.Saida.substr(r.Saida.find("Índices de "));
   }
 
   const test::TTempDatabase vBanco;

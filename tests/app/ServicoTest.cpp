@@ -92,6 +92,41 @@ TEST(Servico, ProntoSoComOBancoAbertoStatusAcompanhaEParadaAvisada) {
   EXPECT_EQ(vQuery.Fields(0).AsInteger(), 1);
 }
 
+// A store without MvIntegTemp never drains: the status line says why, right after the count, and
+// the journal has the line once.
+TEST(Servico, TabelaDeSincronizacaoAusenteNoStatus) {
+  TTempDatabase vModelo;
+  vModelo.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
+  vModelo.Execute(
+      "INSERT INTO FILAINTEGOFFLINE (ID, ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA) "
+      "VALUES (1, 1, '001', 'CX01', 'I', 0, 'CLIENTE')");
+  vModelo.Execute("DROP TABLE MvIntegTemp");
+  TInstalacaoPrograma vInstalacao("qnd_svc_sinc");
+  test::GravaArquivo(vInstalacao.Arquivo("FILA/1.json"),
+                     R"j([{"nome":"SQLMORVANEOFFLINE","tipo":"S",)j"
+                     R"j("valor":"INSERT INTO CLIENTE (CODIGO, NOME) VALUES (7, 'x')"}])j");
+  TConnectionParams vParametros = vModelo.Params();
+  std::filesystem::copy_file(vModelo.Path(), vInstalacao.Arquivo("loja.fdb"));
+  vParametros.Database = vInstalacao.Arquivo("loja.fdb");
+  test::EscreveCaminhoIni(vInstalacao.Pasta(), vParametros);
+
+  TOuvinteSystemd vSystemd;
+  const std::string vErro = vInstalacao.Arquivo("err");
+  TProcesso vProcesso(vInstalacao.Executavel(), {"--sem-janela"}, vSystemd.Ambiente(vErro),
+                      vInstalacao.Arquivo("out"), vErro);
+  EXPECT_TRUE(vSystemd.Aguarda(
+      "STATUS=Pendentes: 1; Sincronização com as outras filiais impossível: a tabela MvIntegTemp "
+      "não existe. Nenhum lote",
+      30s))
+      << vSystemd.Todas() << vInstalacao.LogTexto();
+  vProcesso.Sinal(SIGTERM);
+  EXPECT_EQ(vProcesso.Espera(20s), 0);
+  EXPECT_EQ(Ocorrencias(test::LeArquivo(vErro),
+                        "ERRO [TThreadFila] Sincronização com as outras filiais impossível: "),
+            1)
+      << test::LeArquivo(vErro);
+}
+
 // The watchdog's rule: pings while nothing is under way, while a call waits within its bound, or
 // while calls keep answering; none once a call outlived its abort or nothing answered for long.
 TEST(Servico, WatchdogSoComProgresso) {

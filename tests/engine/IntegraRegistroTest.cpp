@@ -221,6 +221,44 @@ TEST_F(IsencaoTest, FrasesConhecidasNaoGravamIntegErroSoComADaZSemCaixa) {
   }
 }
 
+// The client writes the database's own complaints in its language (English here), not in the
+// phrases above: they are known by their error codes. Other complaints are still recorded.
+TEST_F(IsencaoTest, QueixasConhecidasDoBancoNaoGravamIntegErroEmQualquerLingua) {
+  Executa("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'existente')");
+  Executa("CREATE DOMAIN D_POSITIVO INTEGER CHECK (VALUE > 0)");
+  Executa("CREATE TABLE MEDIDA (VALOR D_POSITIVO)");
+  struct TCaso {
+    std::string SQL;
+    std::string Trecho;  // of the row's message
+    bool Grava;
+  };
+  const std::vector<TCaso> vCasos = {
+      {"INSERT INTO CLIENTE (CODIGO, NOME) VALUES (1, 'outro')",
+       "violation of PRIMARY or UNIQUE KEY", false},
+      {"INSERT INTO CLIENTE (CODIGO) VALUES (2)", "\"*** null ***\"", false},
+      {"INSERT INTO VENDA (ID, CLIENTE, PRODUTO) VALUES (1, 1, 999)", "violation of FOREIGN KEY",
+       false},
+      {"UPDATE CLIENTE SET LIMITE = 1e20 WHERE CODIGO = 1", "numeric overflow", false},
+      {"UPDATE CLIENTE SET LIMITE = 1 / 0 WHERE CODIGO = 1", "divide by zero", false},
+      {"UPDATE CLIENTE SET CPF = '123456789012345678' WHERE CODIGO = 1", "string right truncation",
+       false},
+      {"UPDATE CLIENTE SET LIMITE = 'abc' WHERE CODIGO = 1", "conversion error from string", false},
+      {"INSERT INTO NAO_EXISTE (X) VALUES (1)", "NAO_EXISTE", true},
+      {"INSERT INTO MEDIDA (VALOR) VALUES (-1)", "validation error", true},  // the domain's CHECK
+  };
+  int vEsperado = 0;
+  for (const TCaso& vCaso : vCasos) {
+    const int vId = Enfileira("CLIENTE", vCaso.SQL);
+    Passagem();
+    if (vCaso.Grava) ++vEsperado;
+    EXPECT_EQ(Status(vId), 3) << vCaso.SQL;
+    EXPECT_NE(MsgErro(vId).find(vCaso.Trecho), std::string::npos) << vCaso.SQL << "\n"
+                                                                  << MsgErro(vId);
+    EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM IntegErro"), vEsperado) << vCaso.SQL;
+  }
+  EXPECT_EQ(Inteiro("SELECT COUNT(*) FROM IntegErro WHERE MsgErro CONTAINING 'NAO_EXISTE'"), 1);
+}
+
 TEST_F(IsencaoTest, DataErroUsaMinutoSemZeroEsquerda) {
   SetClock([] { return EncodeDateTime(2024, 3, 5, 14, 7, 9, 0); });
   Enfileira("FALHA", "INSERT INTO FALHA (MSG) VALUES (:MSG)", {{"MSG", "S", "x"}});

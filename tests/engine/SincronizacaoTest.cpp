@@ -92,5 +92,62 @@ TEST_F(SincronizacaoTest, FalhaNoMeioDaSincronizacaoDesfazOLote) {
   EXPECT_EQ(IntegMaquina(), "7:01:CX1:N 7:02:CX2:N 8:01:CX1:N 8:02:CX2:N");
 }
 
+// A synchronisation table missing or refusing the writes stops every pair's batch in every pass:
+// one line, whatever the number of pairs and passes, names the table and what to do, and the
+// pass's result carries it for the service's status line. Fixed, the rows drain and the log says
+// so.
+TEST_F(SincronizacaoTest, TabelaDeSincronizacaoAusenteOuQuebradaENomeadaUmaVez) {
+  Par("01", "CX1");
+  Par("02", "CX2");
+  Mudancas({7});
+  Executa("CREATE EXCEPTION E_SINC 'sincronizacao recusada'");
+  const struct {
+    const char* Quebra;
+    const char* Conserta;
+    const char* Causa;
+  } vCasos[] = {
+      {"ALTER TABLE IntegMaquina DROP HoraAtual",
+       "ALTER TABLE IntegMaquina ADD HoraAtual VARCHAR(5)",
+       "a tabela IntegMaquina não tem a coluna HoraAtual"},
+      {"CREATE TRIGGER RECUSA_SINC FOR IntegMaquina BEFORE INSERT AS BEGIN EXCEPTION E_SINC; END",
+       "DROP TRIGGER RECUSA_SINC", "a tabela IntegMaquina recusou a gravação ("},
+      // Last: made again, it is empty.
+      {"DROP TABLE MvIntegTemp", "CREATE TABLE MvIntegTemp (Ordem INTEGER NOT NULL)",
+       "a tabela MvIntegTemp não existe"},
+  };
+  int vCodigo = 0;
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Quebra);
+    TAvisosRepetidos::get().Limpa();
+    LogArquivo().Flush();
+    const std::string vAntes = Log();
+    Executa(vCaso.Quebra);
+    const int vId = Enfileira("CLIENTE", "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (" +
+                                             std::to_string(++vCodigo) + ", 'x')");
+    Enfileira("CLIENTE",
+              "INSERT INTO CLIENTE (CODIGO, NOME) VALUES (" + std::to_string(++vCodigo) + ", 'y')",
+              {}, "02", "CX2");
+    const TResultadoPassagem vResultado = Passagem();
+    Passagem();
+    EXPECT_EQ(Status(vId), 0);
+    EXPECT_NE(vResultado.ProblemaSincronizacao.find(vCaso.Causa), std::string::npos)
+        << vResultado.ProblemaSincronizacao << Log().substr(vAntes.size());
+    EXPECT_NE(vResultado.ProblemaSincronizacao.find("quenarde-admin verificar"), std::string::npos);
+    const std::string vNovo = Log().substr(vAntes.size());
+    EXPECT_EQ(test::Ocorrencias(vNovo, "Sincronização com as outras filiais impossível: "), 1)
+        << vNovo;
+    EXPECT_EQ(test::Ocorrencias(vNovo, vCaso.Causa), 1);
+
+    Executa(vCaso.Conserta);
+    const TResultadoPassagem vDepois = Passagem();
+    EXPECT_EQ(vDepois.Integrados, 2) << Log();
+    EXPECT_EQ(vDepois.ProblemaSincronizacao, "");
+    EXPECT_EQ(Status(vId), 1);
+    EXPECT_EQ(test::Ocorrencias(Log().substr(vAntes.size()),
+                                "A sincronização com as outras filiais voltou a ser gravada"),
+              1);
+  }
+}
+
 }  // namespace
 }  // namespace quenarde::test

@@ -96,8 +96,10 @@ TEST_F(ThreadFilaTest, IndicesCriadosSobreConcluidosNaoFazemAPassagemLerOsConclu
 
 TEST_F(ThreadFilaTest, RegistroComFalhaNoMeioNaoImpedeOsOutros) {
   Par("01", "CX1");
+  // An ordinary refusal: a known complaint (a duplicate key, say) writes no IntegErro row.
+  Executa("ALTER TABLE CLIENTE ADD CONSTRAINT CK_CLIENTE_NOME CHECK (NOME <> 'Cliente 9')");
   const int vAntes = Enfileira("CLIENTE", InsereCliente, Cliente(1));
-  const int vFalha = Enfileira("CLIENTE", InsereCliente, Cliente(1));  // same key again
+  const int vFalha = Enfileira("CLIENTE", InsereCliente, Cliente(9));
   const int vDepois = Enfileira("CLIENTE", InsereCliente, Cliente(2));
   Executa("SET GENERATOR G_IntegErro TO 41");
 
@@ -107,7 +109,7 @@ TEST_F(ThreadFilaTest, RegistroComFalhaNoMeioNaoImpedeOsOutros) {
   EXPECT_EQ(Status(vAntes), 1);
   EXPECT_EQ(Status(vDepois), 1);
   EXPECT_EQ(Status(vFalha), 3);
-  EXPECT_NE(MsgErro(vFalha).find("PK_CLIENTE"), std::string::npos) << MsgErro(vFalha);
+  EXPECT_NE(MsgErro(vFalha).find("CK_CLIENTE_NOME"), std::string::npos) << MsgErro(vFalha);
   EXPECT_TRUE(TemScript(vFalha));
   EXPECT_FALSE(TemScript(vAntes));
   EXPECT_EQ(Valor("SELECT IdIntegErro || '|' || CodEmpresa || '|' || MaquinaECF FROM IntegErro"),
@@ -118,7 +120,7 @@ TEST_F(ThreadFilaTest, RegistroComFalhaNoMeioNaoImpedeOsOutros) {
             "30/12/1899");
   const std::string vLog = Log();
   EXPECT_NE(vLog.find("Registro de ID " + std::to_string(vFalha) +
-                      " executado com erro. Dados utilizados: \r, CODIGO, NOME\r1, 'Cliente 1', "),
+                      " executado com erro. Dados utilizados: \r, CODIGO, NOME\r9, 'Cliente 9', "),
             std::string::npos);
   EXPECT_NE(
       vLog.find("Integração do registro de ID " + std::to_string(vFalha) +

@@ -119,22 +119,25 @@ TEST_F(FilaDAOTest, AtualizaStatusWritesFailedAndIntegratedRows) {
   }
 }
 
-// More IDs than one statement takes, and IDs that are not in the table.
+// More IDs than one statement takes, IDs that are not in the table, and each row its own time.
 TEST_F(FilaDAOTest, AtualizaStatusIntegradosMarksEveryGivenRow) {
-  std::vector<int> vIds;
+  const TDateTime vInicio = EncodeDateTime(2024, 7, 8, 9, 10, 11, 0);
+  auto Hora = [&](int pId) { return IncMilliSecond(vInicio, pId * 1001); };
+  std::vector<std::pair<int, TDateTime>> vIntegrados;
   for (int i = 1; i <= 120; ++i) {
     vDao->InsereFila(Linha(i, "01", "CX1"));
-    if (i != 7) vIds.push_back(i);
+    if (i != 7) vIntegrados.emplace_back(i, Hora(i));
   }
-  vIds.push_back(999);
-  const TDateTime vAgora = EncodeDateTime(2024, 7, 8, 9, 10, 11, 0);
-  EXPECT_EQ(vDao->AtualizaStatusIntegrados(vIds, vAgora), 119);
+  vIntegrados.emplace_back(999, vInicio);
+  EXPECT_EQ(vDao->AtualizaStatusIntegrados(vIntegrados), 119);
   EXPECT_EQ(Coluna(1, "STATUS"), "1");
   EXPECT_EQ(Coluna(120, "STATUS"), "1");
   EXPECT_EQ(Coluna(120, "MSG_ERRO"), "");
-  EXPECT_EQ(vDao->Retorna("ID = 51")->Data_execucao(), vAgora);
+  for (const int vId : {1, 2, 50, 51, 101, 120}) {
+    EXPECT_EQ(vDao->Retorna("ID = " + std::to_string(vId))->Data_execucao(), Hora(vId)) << vId;
+  }
   EXPECT_EQ(Coluna(7, "STATUS"), "0");
-  EXPECT_EQ(vDao->AtualizaStatusIntegrados({}, vAgora), 0);
+  EXPECT_EQ(vDao->AtualizaStatusIntegrados({}), 0);
 }
 
 // The engine's writes go only from pending: a row someone else has worked keeps what they wrote,
@@ -147,7 +150,7 @@ TEST_F(FilaDAOTest, StatusDoMotorSoSaiDePendente) {
   ASSERT_TRUE(vDao->AtualizaStatus(*vOutro, " ID = 2"));
 
   const TDateTime vAgora = EncodeDateTime(2024, 7, 8, 9, 10, 11, 0);
-  EXPECT_EQ(vDao->AtualizaStatusIntegrados({1, 2}, vAgora), 1);
+  EXPECT_EQ(vDao->AtualizaStatusIntegrados({{1, vAgora}, {2, vAgora}}), 1);
   EXPECT_EQ(vDao->Retorna("ID = 2")->Data_execucao(), vOutro->Data_execucao());
 
   auto vFalhou = vDao->Retorna("ID = 3");
