@@ -199,21 +199,24 @@ std::optional<struct stat> OQueHa(int pPasta, const std::string& pNome) {
   return std::nullopt;
 }
 
-// FILA/ and log/ hold a row's values and the log: never open to others, whatever the umask. One
-// already there must be a folder itself, never a link to one.
+// FILA/ or log/ already there must be a folder itself, never a link to one.
+void ConferePastaExistente(int pPasta, const TPlano& pPlano, const std::string& pNome) {
+  const std::optional<struct stat> vHa = OQueHa(pPasta, pNome);
+  if (!vHa || S_ISDIR(vHa->st_mode)) return;
+  if (S_ISLNK(vHa->st_mode)) {
+    Falha(pPlano.Pasta + pNome +
+          " é um link simbólico; nada foi criado (remova-o ou crie a pasta)");
+  }
+  Falha(pPlano.Pasta + pNome + " já existe e não é uma pasta; nada foi criado");
+}
+
+// FILA/ and log/ hold a row's values and the log: never open to others, whatever the umask.
 void CriaPastaFechada(int pPasta, const TPlano& pPlano, const std::string& pNome) {
   if (::mkdirat(pPasta, pNome.c_str(), 0750) == 0) return;
   if (errno != EEXIST) {
     Falha("não foi possível criar " + pPlano.Pasta + pNome + ": " + std::strerror(errno));
   }
-  const std::optional<struct stat> vHa = OQueHa(pPasta, pNome);
-  if (vHa && S_ISLNK(vHa->st_mode)) {
-    Falha(pPlano.Pasta + pNome +
-          " é um link simbólico; nada foi criado (remova-o ou crie a pasta)");
-  }
-  if (!vHa || !S_ISDIR(vHa->st_mode)) {
-    Falha(pPlano.Pasta + pNome + " já existe e não é uma pasta; nada foi criado");
-  }
+  ConferePastaExistente(pPasta, pPlano, pNome);
 }
 
 void CriaBanco(int pPasta, const TPlano& pPlano) {
@@ -242,8 +245,8 @@ int CriaNaPasta(int pPasta, const TPlano& pPlano) {
               << "caminho.ini já existe; nada foi alterado\n";
     return 1;
   }
-  CriaPastaFechada(pPasta, pPlano, "FILA");
-  CriaPastaFechada(pPasta, pPlano, "log");
+  for (const char* vNome : {"FILA", "log"}) ConferePastaExistente(pPasta, pPlano, vNome);
+  for (const char* vNome : {"FILA", "log"}) CriaPastaFechada(pPasta, pPlano, vNome);
   CriaBanco(pPasta, pPlano);
   GravaArquivoProtegido(pPlano.Pasta + "caminho.ini", pPlano.CaminhoIni);
   ShutdownFirebird();

@@ -244,6 +244,12 @@ TEST_F(RootNaPastaAlheia, NaoSegueLinkNaoEsperaFifoNemLeArquivoEnorme) {
       IscasIntactas();
       if (vComando.Descricao.starts_with("criar-banco")) {
         EXPECT_NE(vExecucao.Codigo, 0) << test::LeArquivo(vRaiz.File("erro"));
+        // Refused before anything was made.
+        std::vector<std::string> vHa;
+        for (const auto& vItem : fs::directory_iterator(Alheia())) {
+          vHa.push_back(vItem.path().filename().string());
+        }
+        EXPECT_EQ(vHa, std::vector<std::string>{vComando.NomePlantado});
       } else if (!vComando.Programa) {
         EXPECT_EQ(vExecucao.Codigo, 0) << test::LeArquivo(vRaiz.File("erro"));
       }
