@@ -92,14 +92,18 @@ std::string TextoCaminhoIni(const std::string& pAtual, const std::string& pCamin
   return vTexto;
 }
 
+std::string TextoCaminhoIniCifrado(const std::string& pAtual, const std::string& pCaminho,
+                                   const std::string& pUsuario, const std::string& pSenha) {
+  const TCriptografia& vCifra = TCriptografia::get();
+  return TextoCaminhoIni(pAtual, pCaminho, vCifra.encriptaString(pUsuario, TamanhoCifra),
+                         vCifra.encriptaString(pSenha, TamanhoCifra));
+}
+
 void GravaCaminhoIni(const std::string& pPasta, const std::string& pCaminho,
                      const std::string& pUsuario, const std::string& pSenha) {
   const std::string vArquivo = IncludeTrailingPathDelimiter(pPasta) + "caminho.ini";
   const std::string vAtual = FileExists(vArquivo) ? ReadTextFile(vArquivo) : std::string();
-  const TCriptografia& vCifra = TCriptografia::get();
-  GravaArquivoProtegido(
-      vArquivo, TextoCaminhoIni(vAtual, pCaminho, vCifra.encriptaString(pUsuario, TamanhoCifra),
-                                vCifra.encriptaString(pSenha, TamanhoCifra)));
+  GravaArquivoProtegido(vArquivo, TextoCaminhoIniCifrado(vAtual, pCaminho, pUsuario, pSenha));
 }
 
 }  // namespace quenarde::admin

@@ -11,6 +11,11 @@ namespace quenarde::admin {
 std::string TextoCaminhoIni(const std::string& pAtual, const std::string& pCaminho,
                             const std::string& pUsuarioCifrado, const std::string& pSenhaCifrada);
 
+// The same for the database pCaminho, user and password enciphered with the process's cipher
+// key (what GravaCaminhoIni writes).
+std::string TextoCaminhoIniCifrado(const std::string& pAtual, const std::string& pCaminho,
+                                   const std::string& pUsuario, const std::string& pSenha);
+
 // Writes pPasta/caminho.ini for the database pCaminho, user and password enciphered with the
 // process's cipher key, keeping the rest of an existing file; created 0640, group quenarde
 // when it exists (GravaArquivoProtegido). Raises on failure.

@@ -1,7 +1,14 @@
 // criar-banco: a fresh store database through the embedded engine, from a schema script, with the
 // caminho.ini, FILA/ and log/ of an installation folder beside it (the demo of scripts/run.sh).
-// "--senha -" reads the password from the first line of stdin; caminho.ini is created 0640.
+// The password never goes on the command line: "--senha -" reads it from the first line of
+// stdin, else a random one is made; caminho.ini is created 0640.
+//
+// root in a folder another account owns (the service's, as the README suggests) works there as
+// that account, in a child process: what it makes is that account's from the start, and nothing
+// the account planted there (a link, a FIFO) can lead root's rights elsewhere. In a folder of
+// root's, every folder on the way must be root's alone, so that no other account can swap one.
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,17 +19,21 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <quenarde/admin/ArquivoProtegido.h>
 #include <quenarde/admin/CaminhoIniAdmin.h>
 #include <quenarde/admin/Command.h>
+#include <quenarde/admin/ExecucaoComoConta.h>
 #include <quenarde/admin/LeituraSenha.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
 #include <quenarde/platform/Paths.h>
+#include <quenarde/platform/RegularFile.h>
 #include <quenarde/platform/Text.h>
 #include <quenarde/platform/TextFile.h>
 
@@ -36,7 +47,8 @@ struct TArgsCriarBanco {
   std::string Pasta;
   std::string Esquema;
   std::string Usuario = "SYSDBA";
-  std::string Senha;                                       // empty: a random one
+  bool SenhaDaEntrada = false;                             // else a random one
+  bool SenhaNaLinha = false;                               // refused: "--senha S"
   std::vector<std::pair<std::string, std::string>> Pares;  // filial, maquina
 };
 
@@ -60,7 +72,8 @@ std::optional<TArgsCriarBanco> LeArgs(const std::vector<std::string>& pArgs) {
     } else if (pArgs[i] == "--usuario") {
       vArgs.Usuario = vValor;
     } else if (pArgs[i] == "--senha") {
-      vArgs.Senha = vValor;
+      vArgs.SenhaDaEntrada = vValor == "-";
+      vArgs.SenhaNaLinha = vValor != "-";
     } else if (pArgs[i] == "--par") {
       auto vPar = LePar(vValor);
       if (!vPar) return std::nullopt;
@@ -152,101 +165,245 @@ class TLeitorScript {
   std::string vTerminador = ";";
 };
 
-void InserePares(TConnection& pConexao, const TArgsCriarBanco& pArgs) {
+// Everything criar-banco will make, settled before any of it is made (and before root hands
+// the work to the folder's owner, who may read neither the schema nor the cipher key).
+struct TPlano {
+  std::string Pasta;  // absolute, with a trailing '/'
+  std::string Banco;
+  std::string Usuario;
+  std::string Senha;
+  std::vector<std::string> Comandos;
+  std::vector<std::pair<std::string, std::string>> Pares;
+  std::string CaminhoIni;  // the text of caminho.ini
+};
+
+[[noreturn]] void Falha(const std::string& pMotivo) {
+  throw std::runtime_error("criar-banco: " + pMotivo);
+}
+
+void InserePares(TConnection& pConexao, const TPlano& pPlano) {
   TQuery vQuery(pConexao);
   vQuery.SetSQL("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES (:MAQUINA, :MAQUINAECF)");
-  for (const auto& [vFilial, vMaquina] : pArgs.Pares) {
+  for (const auto& [vFilial, vMaquina] : pPlano.Pares) {
     vQuery.ParamByName("MAQUINA").AsString(vFilial);
     vQuery.ParamByName("MAQUINAECF").AsString(vMaquina);
     vQuery.ExecSQL();
   }
 }
 
-// FILA/ and log/ hold a row's values and the log: never open to others, whatever the umask.
-bool CriaPastaFechada(const std::string& pPasta, const std::string& pNome) {
-  if (!ForceDirectories(pPasta)) return false;
-  return ::mkdir((pPasta + pNome).c_str(), 0750) == 0 || DirectoryExists(pPasta + pNome);
+// What stands at pNome in the folder, never following a link; nullopt when nothing does.
+std::optional<struct stat> OQueHa(int pPasta, const std::string& pNome) {
+  struct stat vInfo {};
+  if (::fstatat(pPasta, pNome.c_str(), &vInfo, AT_SYMLINK_NOFOLLOW) == 0) return vInfo;
+  if (errno != ENOENT) Falha("não foi possível ver " + pNome + ": " + std::strerror(errno));
+  return std::nullopt;
 }
 
-// root making the database in a folder of another account (the service's, as the README
-// suggests) hands what it made there to that account, which must write it; in a folder of
-// root's it says how.
-void EntregaAoDonoDaPasta(const std::string& pPasta, const std::string& pBanco) {
-  struct stat vPasta {};
-  if (::geteuid() != 0 || ::stat(pPasta.c_str(), &vPasta) != 0) return;
-  if (vPasta.st_uid == 0) {
-    if (::getpwnam("quenarde") != nullptr) {
-      std::cerr << "aviso: " << pBanco << " é de root; para o serviço gravar nele: chown "
-                << "quenarde:quenarde " << pBanco << " (e a pasta do banco em ReadWritePaths= "
-                << "da unidade, veja o README)\n";
-    }
-    return;
+// FILA/ or log/ already there must be a folder itself, never a link to one.
+void ConferePastaExistente(int pPasta, const TPlano& pPlano, const std::string& pNome) {
+  const std::optional<struct stat> vHa = OQueHa(pPasta, pNome);
+  if (!vHa || S_ISDIR(vHa->st_mode)) return;
+  if (S_ISLNK(vHa->st_mode)) {
+    Falha(pPlano.Pasta + pNome +
+          " é um link simbólico; nada foi criado (remova-o ou crie a pasta)");
   }
-  for (const std::string& vCaminho : {pBanco, pPasta + "FILA", pPasta + "log"}) {
-    if (::chown(vCaminho.c_str(), vPasta.st_uid, vPasta.st_gid) != 0) {
-      throw std::runtime_error("criar-banco: não foi possível entregar " + vCaminho +
-                               " ao dono da pasta: " + std::strerror(errno));
-    }
+  Falha(pPlano.Pasta + pNome + " já existe e não é uma pasta; nada foi criado");
+}
+
+// FILA/ and log/ hold a row's values and the log: never open to others, whatever the umask.
+void CriaPastaFechada(int pPasta, const TPlano& pPlano, const std::string& pNome) {
+  if (::mkdirat(pPasta, pNome.c_str(), 0750) == 0) return;
+  if (errno != EEXIST) {
+    Falha("não foi possível criar " + pPlano.Pasta + pNome + ": " + std::strerror(errno));
   }
-  const passwd* vDono = ::getpwuid(vPasta.st_uid);
-  const group* vGrupo = ::getgrgid(vPasta.st_gid);
-  std::cerr << "criar-banco: " << pBanco << ", FILA/ e log/ entregues a "
-            << (vDono != nullptr ? vDono->pw_name : std::to_string(vPasta.st_uid)) << ":"
-            << (vGrupo != nullptr ? vGrupo->gr_name : std::to_string(vPasta.st_gid))
-            << ", dono da pasta\n";
+  ConferePastaExistente(pPasta, pPlano, pNome);
+}
+
+void CriaBanco(int pPasta, const TPlano& pPlano) {
+  TConnectionParams vParametros;
+  vParametros.Database = pPlano.Banco;
+  vParametros.UserName = pPlano.Usuario;
+  vParametros.Password = pPlano.Senha;
+  TConnection::CreateDatabase(vParametros);
+  try {
+    TConnection vConexao;
+    vConexao.Open(vParametros);
+    for (const std::string& vComando : pPlano.Comandos) vConexao.ExecuteDirect(vComando);
+    InserePares(vConexao, pPlano);
+  } catch (...) {
+    // A half-built database would block the next attempt.
+    ::unlinkat(pPasta, NomeBanco, 0);
+    throw;
+  }
+}
+
+// The work itself, as the account that owns the folder (or as root in a folder no other account
+// can change).
+int CriaNaPasta(int pPasta, const TPlano& pPlano) {
+  if (OQueHa(pPasta, NomeBanco) || OQueHa(pPasta, "caminho.ini")) {
+    std::cerr << "criar-banco: " << pPlano.Banco << " ou " << pPlano.Pasta
+              << "caminho.ini já existe; nada foi alterado\n";
+    return 1;
+  }
+  for (const char* vNome : {"FILA", "log"}) ConferePastaExistente(pPasta, pPlano, vNome);
+  for (const char* vNome : {"FILA", "log"}) CriaPastaFechada(pPasta, pPlano, vNome);
+  CriaBanco(pPasta, pPlano);
+  GravaArquivoProtegido(pPlano.Pasta + "caminho.ini", pPlano.CaminhoIni);
+  ShutdownFirebird();
+  return 0;
+}
+
+// The folder, made when missing and opened as it is: a link there is refused, not followed.
+TFileDescriptor AbrePasta(const std::string& pPasta) {
+  if (!ForceDirectories(pPasta)) Falha("não foi possível criar a pasta " + pPasta);
+  // Without the trailing '/', which would make the system follow a link after all.
+  const std::string vNome = ExcludeTrailingPathDelimiter(pPasta);
+  TFileDescriptor vPasta(
+      ::open(vNome.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (vPasta.Get() >= 0) return vPasta;
+  if (errno == ELOOP) {
+    Falha(vNome + " é um link simbólico; passe a pasta a que ele leva");
+  }
+  Falha("não foi possível abrir a pasta " + vNome + ": " + std::strerror(errno));
+}
+
+std::string Modo(mode_t pModo) {
+  char vTexto[8];
+  std::snprintf(vTexto, sizeof vTexto, "%04o", static_cast<unsigned>(pModo & 07777));
+  return vTexto;
+}
+
+// root working by name in a folder of its own: no other account may rename or replace anything
+// on the way to it (a folder writable by others only with the sticky bit, and never the
+// database's folder itself).
+void ExigePastaSoDeRoot(int pPasta, const std::string& pNome) {
+  struct stat vInfo {};
+  if (::fstat(pPasta, &vInfo) != 0 || (vInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    Falha(pNome + " pode ser alterada por outras contas (modo " + Modo(vInfo.st_mode) +
+          "); crie o banco numa pasta que só o dono altere");
+  }
+  std::error_code vErro;
+  std::filesystem::path vAcima = std::filesystem::canonical(pNome, vErro).parent_path();
+  for (; !vErro; vAcima = vAcima.parent_path()) {
+    if (::lstat(vAcima.c_str(), &vInfo) != 0) break;
+    const bool vOutrosGravam = (vInfo.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    if (vInfo.st_uid != 0 || (vOutrosGravam && (vInfo.st_mode & S_ISVTX) == 0)) {
+      Falha(vAcima.string() + " pode ser alterada por outra conta (dono " +
+            std::to_string(vInfo.st_uid) + ", modo " + Modo(vInfo.st_mode) +
+            "); crie o banco numa pasta da conta que vai usá-lo, ou num caminho só de root");
+    }
+    if (vAcima == vAcima.root_path()) return;
+  }
+  Falha("não foi possível conferir as pastas acima de " + pNome);
+}
+
+std::string NomeDoDono(uid_t pUsuario, gid_t pGrupo) {
+  const passwd* vDono = ::getpwuid(pUsuario);
+  const group* vGrupo = ::getgrgid(pGrupo);
+  return (vDono != nullptr ? vDono->pw_name : std::to_string(pUsuario)) + ":" +
+         (vGrupo != nullptr ? vGrupo->gr_name : std::to_string(pGrupo));
+}
+
+// root in a folder of another account becomes that account for the work (its groups, with the
+// folder's as its own, so that what it makes gets the folder's group).
+int CriaComoDono(int pPasta, const struct stat& pDono, const TPlano& pPlano) {
+  const passwd* vConta = ::getpwuid(pDono.st_uid);
+  const std::string vNome = vConta != nullptr ? vConta->pw_name : std::string();
+  const gid_t vGrupoDaConta = vConta != nullptr ? vConta->pw_gid : pDono.st_gid;
+  const int vCodigo =
+      ExecutaComoConta({pDono.st_uid, pDono.st_gid, vGrupoDaConta, vNome}, "criar-banco",
+                       NomeDoDono(pDono.st_uid, pDono.st_gid) + ", dono da pasta",
+                       [&] { return CriaNaPasta(pPasta, pPlano); });
+  if (vCodigo == 0) {
+    std::cerr << "criar-banco: " << pPlano.Banco << ", FILA/ e log/ criados como "
+              << NomeDoDono(pDono.st_uid, pDono.st_gid) << ", dono da pasta\n";
+  }
+  return vCodigo;
+}
+
+// A word for a shell: as it is when it needs no quoting.
+std::string ParaShell(const std::string& pTexto) {
+  const bool vSimples =
+      !pTexto.empty() && pTexto.find_first_not_of(
+                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                             "0123456789_./:@%+=,-") == std::string::npos;
+  if (vSimples) return pTexto;
+  std::string vTexto = "'";
+  for (const char c : pTexto) vTexto += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return vTexto + "'";
+}
+
+// The program reads the caminho.ini of its own folder: a database made elsewhere is the
+// service's only once that one names it.
+void DizOQueFazerDepois(const TPlano& pPlano, const TArgsCriarBanco& pArgs, uid_t pDono) {
+  const std::string vPrograma = ExeFileName();
+  const std::string vInstalacao = ExtractFilePath(vPrograma);
+  if (pPlano.Pasta == vInstalacao) return;
+  if (::geteuid() == 0 && pDono == 0 && ::getpwnam("quenarde") != nullptr) {
+    std::cerr << "aviso: " << pPlano.Banco << " é de root; para o serviço gravar nele: chown "
+              << "quenarde:quenarde " << pPlano.Banco << " (e a pasta do banco em ReadWritePaths= "
+              << "da unidade, veja o README)\n";
+  }
+  std::cerr << "criar-banco: o serviço lê o caminho.ini de " << vInstalacao
+            << ", não o desta pasta; para ele usar este banco, rode como root ("
+            << (pArgs.SenhaDaEntrada ? "com a mesma senha em $SENHA"
+                                     : "o motor embutido não confere a senha de um banco local: "
+                                       "a que configurar pedir pode ser qualquer uma")
+            << "):\n  " << (pArgs.SenhaDaEntrada ? "printf '%s\\n' \"$SENHA\" | " : "")
+            << ParaShell(vPrograma) << " configurar --dir "
+            << ParaShell(ExcludeTrailingPathDelimiter(vInstalacao)) << " --caminho "
+            << ParaShell(pPlano.Banco) << " --usuario " << ParaShell(pPlano.Usuario)
+            << (pArgs.SenhaDaEntrada ? " --senha -" : "") << "\n";
 }
 
 int CriarBanco(const std::vector<std::string>& pArgs) {
   const std::optional<TArgsCriarBanco> vArgs = LeArgs(pArgs);
   if (!vArgs) return UsageError("criar-banco");
+  if (vArgs->SenhaNaLinha) {
+    std::cerr << "criar-banco: a senha não vai na linha de comando, onde outros a veem; passe-a "
+                 "pela entrada padrão com --senha -, ou omita --senha para uma aleatória\n";
+    return 2;
+  }
+  TPlano vPlano;
   // caminho.ini must name the database by an absolute path: the program runs from anywhere.
-  const std::string vPasta = IncludeTrailingPathDelimiter(
+  vPlano.Pasta = IncludeTrailingPathDelimiter(
       std::filesystem::absolute(vArgs->Pasta).lexically_normal().string());
-  const std::string vBanco = vPasta + NomeBanco;
-  if (FileExists(vBanco) || FileExists(vPasta + "caminho.ini")) {
-    std::cerr << "criar-banco: " << vBanco << " ou " << vPasta
-              << "caminho.ini já existe; nada foi alterado\n";
-    return 1;
+  vPlano.Banco = vPlano.Pasta + NomeBanco;
+  vPlano.Usuario = vArgs->Usuario;
+  vPlano.Pares = vArgs->Pares;
+  const TFileDescriptor vPasta = AbrePasta(vPlano.Pasta);
+  struct stat vDono {};
+  if (::fstat(vPasta.Get(), &vDono) != 0) Falha("não foi possível ver " + vPlano.Pasta);
+  vPlano.Comandos = TLeitorScript(ReadTextFile(vArgs->Esquema)).Comandos();
+  vPlano.Senha = vArgs->SenhaDaEntrada ? LeLinhaDaEntrada() : SenhaAleatoria();
+  vPlano.CaminhoIni = TextoCaminhoIniCifrado("", vPlano.Banco, vPlano.Usuario, vPlano.Senha);
+
+  int vCodigo = 0;
+  if (::geteuid() == 0 && vDono.st_uid != 0) {
+    vCodigo = CriaComoDono(vPasta.Get(), vDono, vPlano);
+  } else {
+    if (::geteuid() == 0)
+      ExigePastaSoDeRoot(vPasta.Get(), ExcludeTrailingPathDelimiter(vPlano.Pasta));
+    vCodigo = CriaNaPasta(vPasta.Get(), vPlano);
   }
-  if (!CriaPastaFechada(vPasta, "FILA") || !CriaPastaFechada(vPasta, "log")) {
-    std::cerr << "criar-banco: não foi possível criar as pastas em " << vPasta << "\n";
-    return 1;
-  }
-  const std::vector<std::string> vComandos = TLeitorScript(ReadTextFile(vArgs->Esquema)).Comandos();
-  const std::string vSenha = vArgs->Senha.empty()  ? SenhaAleatoria()
-                             : vArgs->Senha == "-" ? LeLinhaDaEntrada()
-                                                   : vArgs->Senha;
-  TConnectionParams vParametros;
-  vParametros.Database = vBanco;
-  vParametros.UserName = vArgs->Usuario;
-  vParametros.Password = vSenha;
-  TConnection::CreateDatabase(vParametros);
-  try {
-    TConnection vConexao;
-    vConexao.Open(vParametros);
-    for (const std::string& vComando : vComandos) vConexao.ExecuteDirect(vComando);
-    InserePares(vConexao, *vArgs);
-  } catch (...) {
-    // A half-built database would block the next attempt.
-    DeleteFile(vBanco);
-    throw;
-  }
-  GravaCaminhoIni(vPasta, vBanco, vArgs->Usuario, vSenha);
-  ShutdownFirebird();
-  EntregaAoDonoDaPasta(vPasta, vBanco);
-  std::cout << vBanco << "\n";
+  if (vCodigo != 0) return vCodigo;
+  std::cout << vPlano.Banco << std::endl;
+  DizOQueFazerDepois(vPlano, *vArgs, vDono.st_uid);
   return 0;
 }
 
 const bool vRegistrado = RegisterCommand(
     {"criar-banco",
-     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha S|-] "
+     "criar-banco --dir PASTA --esquema ARQUIVO.sql [--usuario U] [--senha -] "
      "[--par FILIAL:MAQUINA]...",
      &CriarBanco,
      "Cria PASTA/loja.fdb pelo Firebird embutido a partir de um script de esquema (isql), com\n"
      "caminho.ini, FILA/ e log/ ao lado, e os pares FILIAL:MAQUINA em IGFMAQUINA. Sem --senha,\n"
-     "uma senha aleatória; --senha - lê da entrada padrão. Como root numa pasta de outra conta\n"
-     "(a do serviço), o banco, FILA/ e log/ ficam com o dono e o grupo da pasta.\n"
+     "uma senha aleatória (guardada só, cifrada, no caminho.ini); --senha - lê da entrada\n"
+     "padrão (a senha nunca vai na linha de comando). Como root numa pasta de outra conta (a do\n"
+     "serviço), trabalha como essa conta: o banco, FILA/ e log/ ficam com o dono e o grupo da\n"
+     "pasta; um link simbólico no lugar deles é recusado. Numa pasta fora da instalação, diz o\n"
+     "comando configurar que faz o serviço usar o banco.\n"
      "Saída: 0, 1 quando algo já existe ou falha, 2 com argumentos ruins."});
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/ArquivoProtegido.h>
 #include <quenarde/admin/Command.h>
@@ -116,6 +118,21 @@ void AbreConexaoDoProdutor(const TArgsEnfileirar& pArgs, TConnection& pConexao) 
   pConexao.Open(vParametros);
 }
 
+// A producer of FILA/ may have taken the next ID's name: a folder there cannot be replaced, and
+// nothing else there is a script of ours. The row is undone (its ID stays unused) and the name
+// said, instead of a system error.
+void ExigeNomeLivre(const std::string& pCaminho) {
+  struct stat vInfo {};
+  if (::lstat(pCaminho.c_str(), &vInfo) != 0 || S_ISREG(vInfo.st_mode)) return;
+  const char* const vTipo = S_ISDIR(vInfo.st_mode)    ? "uma pasta"
+                            : S_ISLNK(vInfo.st_mode)  ? "um link simbólico"
+                            : S_ISFIFO(vInfo.st_mode) ? "um FIFO"
+                                                      : "um arquivo especial";
+  throw std::runtime_error("enfileirar: " + pCaminho + " já existe e é " + vTipo +
+                           ", não um script; a linha foi desfeita e nada foi enfileirado (remova-o "
+                           "e enfileire de novo)");
+}
+
 // The row becomes visible (pending) only with the commit, after its file exists.
 int Enfileira(const TArgsEnfileirar& pArgs) {
   TConnection vConexao;
@@ -138,6 +155,7 @@ int Enfileira(const TArgsEnfileirar& pArgs) {
 
   const std::string vCaminho = CaminhoScript(vLinha.Id());
   ForceDirectories(ExtractFilePath(vCaminho));
+  ExigeNomeLivre(vCaminho);
   // Temporary file + rename: the engine never sees a half-written script; a row's values are
   // for the service's group only.
   GravaArquivoProtegido(vCaminho, Script(pArgs));

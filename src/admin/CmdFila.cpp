@@ -24,6 +24,7 @@
 #include <quenarde/platform/DateTime.h>
 #include <quenarde/platform/IniFile.h>
 #include <quenarde/platform/Paths.h>
+#include <quenarde/platform/RegularFile.h>
 #include <quenarde/platform/TextFile.h>
 #include <quenarde/queue/RotinasComunsOffline.h>
 
@@ -37,6 +38,8 @@ constexpr int CodigoAlerta = 3;
 // The service writes its publication at least once a minute: older, it is not a live service's.
 constexpr std::chrono::minutes IdadeMaximaPublicacao{5};
 constexpr const char* ArquivoPublicacao = "estado.json";
+// Its figures and the latest failures take some KiB; far more is not the service's.
+constexpr std::uintmax_t TamanhoMaximoPublicacao = 4u << 20;
 
 using TPar = TEstadoFila::TPar;
 using TFalha = TEstadoFila::TFalha;
@@ -231,7 +234,10 @@ std::optional<TFonte> LePublicacao(const std::string& pCaminho) {
     return std::nullopt;
   }
   try {
-    const nlohmann::json vJson = nlohmann::json::parse(ReadBinaryFile(vArquivo.string()));
+    // In the service's folder: a FIFO, a link or a huge file there is not a publication.
+    const TRegularFileRead vLido = ReadRegularFile(vArquivo.string(), TamanhoMaximoPublicacao);
+    if (vLido.Result != TRegularFileRead::TResult::Read) return std::nullopt;
+    const nlohmann::json vJson = nlohmann::json::parse(vLido.Bytes);
     const nlohmann::json& vServico = vJson.at("servico");
     if (vServico.at("caminho").get<std::string>() != pCaminho ||
         !ProcessoVivo(vServico.at("pid").get<long long>())) {

@@ -16,12 +16,12 @@
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/Command.h>
 #include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/admin/ExecucaoComoConta.h>
 #include <quenarde/admin/PermissoesSegredos.h>
 #include <quenarde/admin/VerificacaoConexao.h>
 #include <quenarde/db/Connection.h>
@@ -82,51 +82,12 @@ int VerificaComoEstaConta(const std::string& pPasta, const std::string& pQuem, b
   return vConexao != 0 ? vConexao : vCodigo;
 }
 
-// As systemd starts the service: its groups, then its user, in a child process (nothing of
-// this one runs a thread yet, so the child may go on with it).
-bool AssumeConta(const TContaDoServico& pConta) {
-  std::vector<gid_t> vGrupos(64);
-  int vQuantos = static_cast<int>(vGrupos.size());
-  if (::getgrouplist(pConta.Nome.c_str(), pConta.Grupo, vGrupos.data(), &vQuantos) < 0) {
-    vGrupos.resize(static_cast<std::size_t>(vQuantos));
-    ::getgrouplist(pConta.Nome.c_str(), pConta.Grupo, vGrupos.data(), &vQuantos);
-  }
-  vGrupos.resize(static_cast<std::size_t>(vQuantos));
-  vGrupos.push_back(pConta.GrupoDaFila);
-  return ::setgroups(vGrupos.size(), vGrupos.data()) == 0 && ::setgid(pConta.Grupo) == 0 &&
-         ::setuid(pConta.Usuario) == 0;
-}
-
 int VerificaComoServico(const std::string& pPasta, const TContaDoServico& pConta) {
-  std::cout.flush();
-  std::cerr.flush();
-  std::fflush(nullptr);
-  const pid_t vFilho = ::fork();
-  if (vFilho < 0) {
-    std::cerr << "verificar: não foi possível criar o processo da conta do serviço: "
-              << std::strerror(errno) << "\n";
-    return 1;
-  }
-  if (vFilho == 0) {
-    const std::string vQuem = "o serviço (usuário " + pConta.Nome + ")";
-    if (!AssumeConta(pConta)) {
-      std::cerr << "verificar: não foi possível assumir " << vQuem << ": " << std::strerror(errno)
-                << "\n";
-      std::_Exit(1);
-    }
-    // The service's own lock folder exists only while it runs: the engine makes one of its own.
-    for (const char* vVariavel : {"FIREBIRD_LOCK", "XDG_RUNTIME_DIR", "TMPDIR"}) {
-      ::unsetenv(vVariavel);
-    }
-    const int vCodigo = VerificaComoEstaConta(pPasta, vQuem, true);
-    std::cout.flush();
-    std::cerr.flush();
-    std::exit(vCodigo);
-  }
-  int vEstado = 0;
-  while (::waitpid(vFilho, &vEstado, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(vEstado) ? WEXITSTATUS(vEstado) : 1;
+  const std::string vQuem = "o serviço (usuário " + pConta.Nome + ")";
+  // As systemd starts the service: its groups and the unit's supplementary one, then its user.
+  return ExecutaComoConta({pConta.Usuario, pConta.Grupo, pConta.GrupoDaFila, pConta.Nome},
+                          "verificar", vQuem,
+                          [&] { return VerificaComoEstaConta(pPasta, vQuem, true); });
 }
 
 int Verificar(const std::vector<std::string>& pArgs) {

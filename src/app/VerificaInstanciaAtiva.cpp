@@ -11,10 +11,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <system_error>
 
 #include <quenarde/platform/Paths.h>
+#include <quenarde/platform/RegularFile.h>
 
 namespace quenarde {
 
@@ -112,23 +114,32 @@ int vTravaMantida = -1;
 bool TravaDeExecucaoNossa() { return vTravaMantida >= 0; }
 
 TTravaExecucao TravaPastaDeExecucao(const std::string& pPasta, const std::string& pNome) {
+  // The folder as opened is the one checked: it cannot be swapped in between.
+  const TFileDescriptor vDir(
+      ::open(pPasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
   struct stat vPasta {};
-  if (::lstat(pPasta.c_str(), &vPasta) != 0 || !S_ISDIR(vPasta.st_mode) ||
+  if (vDir.Get() < 0 || ::fstat(vDir.Get(), &vPasta) != 0 ||
       (vPasta.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
     return TTravaExecucao::Indisponivel;
   }
-  const int vDir = ::open(pPasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-  if (vDir < 0) return TTravaExecucao::Indisponivel;
   std::string vArquivo = pNome;
   std::transform(vArquivo.begin(), vArquivo.end(), vArquivo.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   vArquivo += ".lock";
   // Only the folder's owner creates the file (0600: no other account can open it, so none can
-  // hold it); root, running the program by hand, opens the one the service made.
+  // hold it); root, running the program by hand, opens the one the service made, and only when
+  // it is a regular file: a FIFO or a link planted there must neither hold it up nor lead it
+  // elsewhere.
   const int vFlags = vPasta.st_uid == ::geteuid() ? O_RDWR | O_CREAT : O_RDONLY;
-  const int vTrava = ::openat(vDir, vArquivo.c_str(), vFlags | O_CLOEXEC | O_NOFOLLOW, 0600);
-  ::close(vDir);
-  if (vTrava < 0) return TTravaExecucao::Indisponivel;
+  TRegularFileOpen vAberto;
+  try {
+    vAberto =
+        OpenRegularFileAt(vDir.Get(), vArquivo, vFlags, std::numeric_limits<std::uintmax_t>::max());
+  } catch (const EFileReadError&) {
+    return TTravaExecucao::Indisponivel;
+  }
+  if (vAberto.Found.Result != TRegularFileRead::TResult::Read) return TTravaExecucao::Indisponivel;
+  const int vTrava = vAberto.Fd.Release();
   if (::flock(vTrava, LOCK_EX | LOCK_NB) != 0) {
     const bool vDeOutro = errno == EWOULDBLOCK;
     ::close(vTrava);

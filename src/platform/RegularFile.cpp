@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <quenarde/platform/Exceptions.h>
 
@@ -46,49 +47,67 @@ bool Refused(const struct stat& pInfo, std::uintmax_t pMaxBytes, TRegularFileRea
   return false;
 }
 
-class TFd {
- public:
-  explicit TFd(int pFd) : vFd(pFd) {}
-  ~TFd() {
-    if (vFd >= 0) ::close(vFd);
-  }
-  TFd(const TFd&) = delete;
-  TFd& operator=(const TFd&) = delete;
-  int Get() const { return vFd; }
-
- private:
-  int vFd;
-};
-
 }  // namespace
 
-TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxBytes) {
+TFileDescriptor::~TFileDescriptor() {
+  if (vFd >= 0) ::close(vFd);
+}
+
+TFileDescriptor& TFileDescriptor::operator=(TFileDescriptor&& pOutro) noexcept {
+  if (this != &pOutro) {
+    if (vFd >= 0) ::close(vFd);
+    vFd = pOutro.Release();
+  }
+  return *this;
+}
+
+int TFileDescriptor::Release() {
+  const int vAntigo = vFd;
+  vFd = -1;
+  return vAntigo;
+}
+
+TRegularFileOpen OpenRegularFileAt(int DirFd, const std::string& Name, int Flags,
+                                   std::uintmax_t MaxBytes, mode_t Mode) {
   auto vFalha = [&] {
     const int vErrno = errno;
-    return EFileReadError("Cannot open file \"" + Path + "\". " + std::strerror(vErrno), vErrno);
+    return EFileReadError("Cannot open file \"" + Name + "\". " + std::strerror(vErrno), vErrno);
   };
-  TRegularFileRead vOut;
+  TRegularFileOpen vOut;
   struct stat vAntes {};
-  if (::lstat(Path.c_str(), &vAntes) != 0) {
-    if (errno == ENOENT || errno == ENOTDIR) return vOut;  // Missing
+  if (::fstatat(DirFd, Name.c_str(), &vAntes, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (Refused(vAntes, MaxBytes, vOut.Found)) return vOut;
+  } else if (errno == ENOTDIR || (errno == ENOENT && (Flags & O_CREAT) == 0)) {
+    return vOut;  // Missing
+  } else if (errno != ENOENT) {
     throw vFalha();
   }
-  if (Refused(vAntes, MaxBytes, vOut)) return vOut;
-  // The path may have been replaced since: no link followed, no wait on a FIFO, and what was
+  // The name may have been replaced since: no link followed, no wait on a FIFO, and what was
   // opened is checked again.
-  const TFd vArquivo(
-      ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY));
-  if (vArquivo.Get() < 0) {
+  vOut.Fd = TFileDescriptor(
+      ::openat(DirFd, Name.c_str(), Flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, Mode));
+  if (vOut.Fd.Get() < 0) {
     if (errno == ELOOP) {
-      vOut.Result = TResult::Link;
+      vOut.Found.Result = TResult::Link;
       return vOut;
     }
     if (errno == ENOENT) return vOut;
     throw vFalha();
   }
   struct stat vInfo {};
-  if (::fstat(vArquivo.Get(), &vInfo) != 0) throw vFalha();
-  if (Refused(vInfo, MaxBytes, vOut)) return vOut;
+  if (::fstat(vOut.Fd.Get(), &vInfo) != 0) throw vFalha();
+  if (Refused(vInfo, MaxBytes, vOut.Found)) {
+    vOut.Fd = TFileDescriptor();
+    return vOut;
+  }
+  vOut.Found.Result = TResult::Read;
+  return vOut;
+}
+
+TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxBytes) {
+  TRegularFileOpen vAberto = OpenRegularFileAt(AT_FDCWD, Path, O_RDONLY, MaxBytes);
+  TRegularFileRead vOut = std::move(vAberto.Found);
+  if (vOut.Result != TResult::Read) return vOut;
   // One byte more than the size: a file that grew meanwhile is read on, up to the limit.
   const std::uintmax_t vCapacidade = vOut.Size < MaxBytes ? vOut.Size + 1 : MaxBytes + 1;
   vOut.Bytes.resize(static_cast<std::size_t>(vCapacidade));
@@ -104,15 +123,17 @@ TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxByte
       vOut.Bytes.resize(std::min<std::uintmax_t>(vLidos * 2 + 1, MaxBytes + 1));
     }
     const ssize_t n =
-        ::read(vArquivo.Get(), vOut.Bytes.data() + vLidos, vOut.Bytes.size() - vLidos);
+        ::read(vAberto.Fd.Get(), vOut.Bytes.data() + vLidos, vOut.Bytes.size() - vLidos);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw vFalha();
+    if (n < 0) {
+      const int vErrno = errno;
+      throw EFileReadError("Cannot open file \"" + Path + "\". " + std::strerror(vErrno), vErrno);
+    }
     if (n == 0) break;
     vLidos += static_cast<std::size_t>(n);
   }
   vOut.Bytes.resize(vLidos);
   vOut.Size = vLidos;
-  vOut.Result = TResult::Read;
   return vOut;
 }
 

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include <sys/types.h>
+
 #include <quenarde/platform/Exceptions.h>
 
 namespace quenarde {
@@ -45,5 +47,35 @@ class EFileReadError : public EFOpenError {
 // instead; other failures (permissions, I/O) raise EFileReadError "Cannot open file \"<path>\".
 // <reason>". A file that grows past MaxBytes while it is read counts as TooLarge.
 TRegularFileRead ReadRegularFile(const std::string& Path, std::uintmax_t MaxBytes);
+
+// A descriptor owned by the object: closed with it, never copied.
+class TFileDescriptor {
+ public:
+  TFileDescriptor() = default;
+  explicit TFileDescriptor(int pFd) : vFd(pFd) {}
+  ~TFileDescriptor();
+  TFileDescriptor(TFileDescriptor&& pOutro) noexcept : vFd(pOutro.Release()) {}
+  TFileDescriptor& operator=(TFileDescriptor&& pOutro) noexcept;
+  TFileDescriptor(const TFileDescriptor&) = delete;
+  TFileDescriptor& operator=(const TFileDescriptor&) = delete;
+  int Get() const { return vFd; }
+  int Release();  // the caller owns it from now on
+
+ private:
+  int vFd = -1;
+};
+
+// Opens Name, relative to the folder DirFd (AT_FDCWD: the working folder), under the same rule
+// as ReadRegularFile — no link followed in the last component, no FIFO or device opened (nor
+// waited on), nothing over MaxBytes — with Flags (O_RDONLY, O_RDWR, O_CREAT, ...; O_NOFOLLOW,
+// O_NONBLOCK, O_NOCTTY and O_CLOEXEC are added): with O_CREAT a missing file is made with Mode.
+// Found says what stands there (Result Read: Fd is that file, opened; Bytes stays empty); other
+// failures raise EFileReadError as ReadRegularFile does.
+struct TRegularFileOpen {
+  TRegularFileRead Found;
+  TFileDescriptor Fd;
+};
+TRegularFileOpen OpenRegularFileAt(int DirFd, const std::string& Name, int Flags,
+                                   std::uintmax_t MaxBytes, mode_t Mode = 0600);
 
 }  // namespace quenarde

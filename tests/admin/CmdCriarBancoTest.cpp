@@ -84,5 +84,19 @@ TEST(CmdCriarBanco, ArgumentosRuinsSaemComDois) {
   }
 }
 
+// A password on the command line shows in the process list: refused, with the way to give it.
+TEST(CmdCriarBanco, SenhaNaLinhaDeComandoRecusada) {
+  TPastaTemp vTemp("admin-criar-banco-senha");
+  const std::filesystem::path vPasta = vTemp.Caminho() / "loja";
+  const TResultado vResultado =
+      ExecutaAdmin({"criar-banco", "--dir", vPasta.string(), "--esquema",
+                    test::TTempDatabase::FixturePath("schema.sql"), "--senha", "s3nh@"},
+                   vTemp.Caminho());
+  EXPECT_EQ(vResultado.Codigo, 2);
+  EXPECT_NE(vResultado.Erro.find("passe-a pela entrada padrão com --senha -"), std::string::npos)
+      << vResultado.Erro;
+  EXPECT_FALSE(std::filesystem::exists(vPasta));
+}
+
 }  // namespace
 }  // namespace quenarde

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "ExecutaAdmin.h"
@@ -199,6 +200,39 @@ TEST_F(CmdEnfileirarTest, ArgumentosRuinsNaoGravamNada) {
   EXPECT_EQ(vSemSQL.Codigo, 2);
   EXPECT_EQ(ContaLinhas(vBanco), 0);
   EXPECT_FALSE(std::filesystem::exists(vPasta.Caminho() / "FILA"));
+}
+
+// A producer that took the next ID's name in FILA/ (a folder cannot be replaced; a link is never
+// written through) gets the row undone and the name said; the next row goes on as usual.
+TEST_F(CmdEnfileirarTest, NomeDoProximoIdTomadoEDitoEALinhaDesfeita) {
+  const TResultado vPrimeira = Enfileira("01", "CX1");
+  ASSERT_EQ(vPrimeira.Codigo, 0) << vPrimeira.Erro;
+  int vId = std::stoi(vPrimeira.Saida);
+  const std::filesystem::path vFila = vPasta.Caminho() / "FILA";
+  const std::filesystem::path vAlvo = vSaidas.Caminho() / "alvo";
+  std::filesystem::create_directory(vAlvo);
+  const struct {
+    const char* Tipo;
+    std::function<void(const std::filesystem::path&)> Planta;
+  } vCasos[] = {
+      {"uma pasta", [](const auto& p) { std::filesystem::create_directory(p); }},
+      {"um link simbólico",
+       [&](const auto& p) { std::filesystem::create_symlink(vAlvo / "x", p); }},
+  };
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Tipo);
+    const std::filesystem::path vTomado = vFila / (std::to_string(++vId) + ".json");
+    vCaso.Planta(vTomado);
+    const TResultado r = Enfileira("01", "CX1");
+    EXPECT_EQ(r.Codigo, 1);
+    EXPECT_NE(r.Erro.find(vTomado.string() + " já existe e é " + vCaso.Tipo), std::string::npos)
+        << r.Erro;
+    EXPECT_EQ(ContaLinhas(vBanco), 1);
+    EXPECT_TRUE(std::filesystem::is_empty(vAlvo));
+  }
+  const TResultado vDepois = Enfileira("01", "CX1");
+  ASSERT_EQ(vDepois.Codigo, 0) << vDepois.Erro;
+  EXPECT_EQ(ContaLinhas(vBanco), 2);
 }
 
 }  // namespace

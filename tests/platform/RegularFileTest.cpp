@@ -1,5 +1,6 @@
 #include <quenarde/platform/RegularFile.h>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -51,6 +52,33 @@ TEST(RegularFileTest, SoArquivoComumAteOLimiteELido) {
     EXPECT_EQ(vLido.Bytes, vCaso.Resultado == TResult::Read ? "0123456789" : "");
   }
   EXPECT_EQ(ReadRegularFile(vArquivo, 9).Size, 10u);
+}
+
+// Opening to write (a lock file) under the same rule, relative to an opened folder: a missing
+// file is made, a link is neither followed nor made at its target, a FIFO is not waited on.
+TEST(RegularFileTest, AbreParaGravarSoArquivoComum) {
+  test::TTempDir vPasta("quenarde-regularfile");
+  std::filesystem::create_symlink(vPasta.File("alvo"), vPasta.File("link"));
+  ASSERT_EQ(::mkfifo(vPasta.File("fifo").c_str(), 0600), 0);
+  const TFileDescriptor vDir(::open(vPasta.Path().c_str(), O_RDONLY | O_DIRECTORY));
+  ASSERT_GE(vDir.Get(), 0);
+  const struct {
+    std::string Nome;
+    TResult Resultado;
+  } vCasos[] = {{"novo", TResult::Read}, {"link", TResult::Link}, {"fifo", TResult::NotRegular}};
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Nome);
+    const TRegularFileOpen vAberto =
+        OpenRegularFileAt(vDir.Get(), vCaso.Nome, O_RDWR | O_CREAT, 1 << 20, 0640);
+    EXPECT_EQ(vAberto.Found.Result, vCaso.Resultado);
+    EXPECT_EQ(vAberto.Fd.Get() >= 0, vCaso.Resultado == TResult::Read);
+  }
+  const mode_t vMascara = ::umask(0);
+  ::umask(vMascara);
+  struct stat vInfo {};
+  ASSERT_EQ(::stat(vPasta.File("novo").c_str(), &vInfo), 0);
+  EXPECT_EQ(vInfo.st_mode & 0777, 0640u & ~vMascara);
+  EXPECT_FALSE(std::filesystem::exists(vPasta.File("alvo")));
 }
 
 }  // namespace
