@@ -191,10 +191,17 @@ class TServico {
     vLeituraFeita = true;
     vLeituraPedida = vLeituraUrgente = false;
     try {
-      TEstadoFila vEstado = LeEstadoFila(pConexao);
+      // The last integration is read once: then the passes say it.
+      TEstadoFila vEstado = LeEstadoFila(pConexao, {.UltimaIntegracao = !vUltimaIntegracaoLida});
+      vUltimaIntegracaoLida = true;
       PostaNoLaco([this, vEstado = std::move(vEstado), vCaminho = pConexao.Params().Database,
                    vLido = Now()] {
+        if (vEstado.UltimaIntegracao &&
+            (!vUltimaIntegracao || vUltimaIntegracao->Value < vEstado.UltimaIntegracao->Value)) {
+          vUltimaIntegracao = vEstado.UltimaIntegracao;
+        }
         vEstadoFila = vEstado;
+        vEstadoFila->UltimaIntegracao = vUltimaIntegracao;
         vCaminhoBanco = vCaminho;
         vEstadoLidoEm = vLido;
         vEstadoNovo = true;
@@ -279,6 +286,12 @@ class TServico {
       vFalhaPassagemEm = vAgora;
     } else {
       vFalhaPassagem.clear();
+    }
+    vIntegradosTotal += pResultado.Integrados;
+    vFalhadosTotal += pResultado.Falhados;
+    if (pResultado.Integrados > 0) {
+      vUltimaIntegracao = vAgora;
+      if (vEstadoFila) vEstadoFila->UltimaIntegracao = vAgora;
     }
     if (pResultado.Integrados + pResultado.Falhados > 0) {
       vUltimoLote = vAgora;
@@ -383,6 +396,8 @@ class TServico {
     vServico["servidor_sem_resposta_desde"] =
         vSemRespostaMomento ? TJson(Iso8601(*vSemRespostaMomento)) : TJson(nullptr);
     vServico["falhas_hoje"] = DateOf(vAgora) == vDiaDasFalhas ? vFalhasHoje : 0;
+    vServico["integrados_total"] = vIntegradosTotal;
+    vServico["falhados_total"] = vFalhadosTotal;
     vServico["ultima_passagem"] = nullptr;
     if (vUltimaPassagem) {
       vServico["ultima_passagem"] = {
@@ -449,6 +464,10 @@ class TServico {
   int vUltimoLoteFalhados = 0;
   TDateTime vDiaDasFalhas;
   int vFalhasHoje = 0;
+  // Since this process started: counters for monitoring, never a count of the table.
+  long long vIntegradosTotal = 0;
+  long long vFalhadosTotal = 0;
+  std::optional<TDateTime> vUltimaIntegracao;
   TRelogio::duration vUltimaDuracao{};
   std::string vUltimoStatus;
   // The publication (main thread but vPublica, set before the agent runs).
@@ -466,6 +485,7 @@ class TServico {
   bool vLeituraFeita = false;
   bool vLeituraPedida = false;
   bool vLeituraUrgente = false;
+  bool vUltimaIntegracaoLida = false;
 };
 
 }  // namespace

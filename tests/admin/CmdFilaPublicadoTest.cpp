@@ -78,6 +78,11 @@ TEST(CmdFilaPublicado, ComOServicoNoBancoLocalFilaMostraOEstadoPublicado) {
   EXPECT_EQ(vChaves, (std::vector<std::string>{"pendentes", "falhas", "ultima_integracao",
                                                "ultima_falha", "pares", "indices_ausentes"}));
   EXPECT_EQ(j["ultima_falha"]["id"], 5);
+  EXPECT_TRUE(j["ultima_integracao"].is_string()) << vJson.Saida;  // the passes' own record
+  const auto vPublicado = nlohmann::json::parse(test::LeArquivo(vArquivo));
+  EXPECT_FALSE(vPublicado.contains("por_status"));  // the service never counts finished rows
+  EXPECT_EQ(vPublicado["servico"]["integrados_total"], 4);
+  EXPECT_EQ(vPublicado["servico"]["falhados_total"], 1);
 
   const TResultado vTexto = ExecutaAdmin({"fila", "--dir", vInstalacao.Pasta()}, vTemp);
   ASSERT_EQ(vTexto.Codigo, 0) << vTexto.Erro;
@@ -85,7 +90,9 @@ TEST(CmdFilaPublicado, ComOServicoNoBancoLocalFilaMostraOEstadoPublicado) {
       vTexto.Saida.find("Estado publicado pelo serviço (PID " + std::to_string(vServico.Pid())),
       std::string::npos)
       << vTexto.Saida;
-  EXPECT_NE(vTexto.Saida.find("  1 integrado: 4\n"), std::string::npos) << vTexto.Saida;
+  EXPECT_NE(vTexto.Saida.find("Desde o início do serviço: 4 integrados, 1 com falha\n"),
+            std::string::npos)
+      << vTexto.Saida;
   EXPECT_NE(vTexto.Saida.find("  ID 5 001/CX01 CLIENTE: "), std::string::npos) << vTexto.Saida;
 
   const TResultado vMetricas =
@@ -93,8 +100,10 @@ TEST(CmdFilaPublicado, ComOServicoNoBancoLocalFilaMostraOEstadoPublicado) {
   ASSERT_EQ(vMetricas.Codigo, 0) << vMetricas.Erro;
   for (const char* vLinha :
        {"\nquenarde_pendentes 0\n", "\nquenarde_falhas 1\n",
-        "\nquenarde_falhas_par{filial=\"001\",maquina=\"CX01\"} 1\n", "\nquenarde_integrados 4\n",
-        "\nquenarde_estado_do_servico 1\n", "\nquenarde_banco_acessivel 1\n",
+        "\nquenarde_falhas_par{filial=\"001\",maquina=\"CX01\"} 1\n",
+        "\n# TYPE quenarde_integrados_total counter\nquenarde_integrados_total 4\n",
+        "\nquenarde_falhados_total 1\n", "\nquenarde_estado_do_servico 1\n",
+        "\nquenarde_banco_acessivel 1\n",
         "\n# TYPE quenarde_ultima_passagem_duracao_segundos gauge\n",
         "\nquenarde_ultima_passagem_timestamp_seconds "}) {
     EXPECT_NE(vMetricas.Saida.find(vLinha), std::string::npos) << vLinha << "\n" << vMetricas.Saida;
