@@ -5,6 +5,7 @@
 
 #include <quenarde/db/Connection.h>
 #include <quenarde/db/Query.h>
+#include <quenarde/db/Transaction.h>
 #include <quenarde/engine/IndicesFila.h>
 
 namespace quenarde {
@@ -219,6 +220,10 @@ TEstadoFila::TFalha FalhaDeJson(const nlohmann::json& pJson) {
 }  // namespace
 
 TEstadoFila LeEstadoFila(TConnection& pConexao, TLeituraFila pLeitura) {
+  // One transaction for the whole reading: a statement run alone starts and commits its own, and
+  // each start writes the database's header page (at once, with forced writes).
+  std::optional<TTransaction> vTransacao;
+  if (!pConexao.InTransaction()) vTransacao.emplace(pConexao);
   TEstadoFila vEstado;
   if (pLeitura.PorStatus) LePorStatus(pConexao, vEstado);
   LePares(pConexao, vEstado);
@@ -229,6 +234,7 @@ TEstadoFila LeEstadoFila(TConnection& pConexao, TLeituraFila pLeitura) {
     if (IndiceEquivalente(vIndice, vIndices).empty())
       vEstado.IndicesAusentes.push_back(vIndice.Nome);
   }
+  if (vTransacao) vTransacao->Commit();
   return vEstado;
 }
 

@@ -133,6 +133,13 @@ long long LidosDaFila(TConnection& pConexao) {
   return vQry.FieldByName("LIDOS").AsInt64();
 }
 
+long long Transacao(TConnection& pConexao) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL("SELECT CURRENT_TRANSACTION AS T FROM RDB$DATABASE");
+  vQry.Open();
+  return vQry.FieldByName("T").AsInt64();
+}
+
 // What the service reads every minute for its publication, and fila for monitoring, must not
 // read the finished rows: a store's table holds millions. Counted by the engine itself (the
 // records this attachment read), so no timing is involved; the full count on demand shows the
@@ -151,7 +158,11 @@ TEST_F(CmdFilaTest, EstadoNaoLeAsLinhasConcluidas) {
   Linha("'01', 'CX2'", 3, Ha5Minutos, "'1899-12-30 00:00:00'", "erro");
   auto vConexao = vBanco.Connect();
   const long long vAntes = LidosDaFila(*vConexao);
+  const long long vTransacaoAntes = Transacao(*vConexao);
   const TEstadoFila vEstado = LeEstadoFila(*vConexao);
+  // One transaction for the reading, not one per statement (each start writes the header page,
+  // at once with forced writes): with those of the queries that ask, a few.
+  EXPECT_LE(Transacao(*vConexao) - vTransacaoAntes, 3);
   const long long vLidos = LidosDaFila(*vConexao) - vAntes;
   EXPECT_EQ(vEstado.TotalPendentes, 2);
   EXPECT_EQ(vEstado.TotalFalhas, 1);
