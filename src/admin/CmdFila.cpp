@@ -232,6 +232,10 @@ void MostraPrometheus(const TFonte& pFonte) {
                 "Duração da última passagem do serviço.");
       m.Valor("quenarde_ultima_passagem_duracao_segundos",
               vPassagem.value("duracao_segundos", 0.0));
+      m.Familia("quenarde_ultima_passagem_interrompida",
+                "1 quando a última passagem do serviço parou numa falha (linhas pendentes).");
+      m.Valor("quenarde_ultima_passagem_interrompida",
+              vPassagem.value("interrompida", nlohmann::json()).is_null() ? 0 : 1);
     }
   }
   std::cout << m.Texto();

@@ -105,6 +105,13 @@ std::string Resumo(const std::string& pTexto) {
   return vLinha;
 }
 
+// How a pass ended, one record for the status line and the publication: a pass stopped by a
+// critical failure or by a fault of the machine leaves its rows pending, and says why.
+std::optional<std::string> Interrupcao(const TResultadoPassagem& pResultado) {
+  if (!pResultado.FalhaCritica && !pResultado.FalhaDaMaquina) return std::nullopt;
+  return pResultado.MensagemFalha;
+}
+
 class TServico {
  public:
   TServico() : vAgendador(TDMFilaIntegracao::getFilaIntegracao()) {}
@@ -280,13 +287,8 @@ class TServico {
 
   void Passou(const TResultadoPassagem& pResultado, TRelogio::duration pDuracao) {
     const TDateTime vAgora = Now();
-    // A pass stopped by a fault of the machine leaves its rows pending: the status says why.
-    if (pResultado.FalhaCritica || pResultado.FalhaDaMaquina) {
-      vFalhaPassagem = pResultado.MensagemFalha;
-      vFalhaPassagemEm = vAgora;
-    } else {
-      vFalhaPassagem.clear();
-    }
+    vInterrupcao = Interrupcao(pResultado);
+    if (vInterrupcao) vInterrupcaoEm = vAgora;
     vIntegradosTotal += pResultado.Integrados;
     vFalhadosTotal += pResultado.Falhados;
     if (pResultado.Integrados > 0) {
@@ -340,9 +342,9 @@ class TServico {
       vTexto += "; nenhum lote desde o início";
     }
     vTexto += "; falhas hoje: " + std::to_string(DateOf(Now()) == vDiaDasFalhas ? vFalhasHoje : 0);
-    if (!vFalhaPassagem.empty()) {
-      vTexto += "; última passagem interrompida às " + Hora(vFalhaPassagemEm) + ": " +
-                Resumo(vFalhaPassagem);
+    if (vInterrupcao) {
+      vTexto += "; última passagem interrompida às " + Hora(vInterrupcaoEm) + ": " +
+                Resumo(*vInterrupcao);
     }
     return vTexto;
   }
@@ -406,8 +408,7 @@ class TServico {
           {"duracao_segundos", std::chrono::duration<double>(vUltimaDuracao).count()},
           {"integrados", vUltimaPassagem->Integrados},
           {"falhados", vUltimaPassagem->Falhados},
-          {"interrompida",
-           vUltimaPassagem->FalhaCritica ? TJson(vUltimaPassagem->MensagemFalha) : TJson(nullptr)}};
+          {"interrompida", vInterrupcao ? TJson(*vInterrupcao) : TJson(nullptr)}};
     }
     return vServico;
   }
@@ -457,8 +458,8 @@ class TServico {
   std::optional<int> vPendentes;
   std::string vFalhaBanco;
   TDateTime vFalhaBancoDesde;
-  std::string vFalhaPassagem;
-  TDateTime vFalhaPassagemEm;
+  std::optional<std::string> vInterrupcao;  // of the last pass
+  TDateTime vInterrupcaoEm;
   std::optional<TDateTime> vUltimoLote;
   int vUltimoLoteIntegrados = 0;
   int vUltimoLoteFalhados = 0;

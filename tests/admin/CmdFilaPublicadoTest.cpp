@@ -118,5 +118,58 @@ TEST(CmdFilaPublicado, ComOServicoNoBancoLocalFilaMostraOEstadoPublicado) {
   EXPECT_NE(vDepois.Saida.find("  3 falhou: 1\n"), std::string::npos) << vDepois.Saida;
 }
 
+// A pass stopped by a fault of the machine (the queue folder gone) leaves its rows pending: the
+// publication says the pass was interrupted, as the status line does.
+TEST(CmdFilaPublicado, PassagemInterrompidaPelaMaquinaEhPublicada) {
+  test::TTempDatabase vModelo;
+  test::TInstalacaoPrograma vInstalacao("qnd_interrompida");
+  TConnectionParams vLoja = vModelo.Params();
+  vLoja.Database = vInstalacao.Arquivo("loja.fdb");
+  {
+    auto vConexao = vModelo.Connect();
+    test::CriaPares(*vConexao);
+  }
+  fs::copy_file(vModelo.Path(), vLoja.Database);
+  test::EscreveCaminhoIni(vInstalacao.Pasta(), vLoja);
+  {
+    TConnection vConexao;
+    vConexao.Open(vLoja);
+    test::EnfileiraClientes(vConexao, vInstalacao.Arquivo("FILA"), 1, 2);
+  }
+  fs::rename(vInstalacao.Arquivo("FILA"), vInstalacao.Arquivo("FILA.fora"));
+
+  test::TTempDir vExecucao("runtime");
+  const test::TVariavel vPasta("RUNTIME_DIRECTORY", vExecucao.Path().c_str());
+  auto vAmbiente = test::SemDisplay();
+  vAmbiente["RUNTIME_DIRECTORY"] = vExecucao.Path();
+  test::TProcesso vServico(vInstalacao.Executavel(), {"--sem-janela"}, vAmbiente,
+                           vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+  const std::string vArquivo = vExecucao.File("estado.json");
+  nlohmann::json vPassagem;
+  ASSERT_TRUE(test::Aguarda(
+      [&] {
+        try {
+          vPassagem =
+              nlohmann::json::parse(test::LeArquivo(vArquivo)).at("servico").at("ultima_passagem");
+          return vPassagem.is_object() && !vPassagem.at("interrompida").is_null();
+        } catch (const std::exception&) {
+          return false;
+        }
+      },
+      60s))
+      << test::LeArquivo(vArquivo) << vInstalacao.LogTexto();
+  EXPECT_EQ(vPassagem["integrados"], 0);
+  const auto vServicoPublicado = nlohmann::json::parse(test::LeArquivo(vArquivo))["servico"];
+  EXPECT_NE(vServicoPublicado["status"].get<std::string>().find("última passagem interrompida"),
+            std::string::npos)
+      << vServicoPublicado;
+  const TResultado vMetricas =
+      ExecutaAdmin({"fila", "--dir", vInstalacao.Pasta(), "--prometheus"}, vInstalacao.Pasta());
+  EXPECT_NE(vMetricas.Saida.find("\nquenarde_ultima_passagem_interrompida 1\n"), std::string::npos)
+      << vMetricas.Saida;
+  vServico.Sinal(SIGTERM);
+  EXPECT_EQ(vServico.Espera(20s), 0);
+}
+
 }  // namespace
 }  // namespace quenarde
