@@ -53,7 +53,7 @@ struct TArgsFila {
 // the service says of itself ("servico").
 struct TFonte {
   TEstadoFila Estado;
-  std::optional<nlohmann::json> Servico;
+  std::optional<TEstadoServico> Servico;
 };
 
 bool LeNaoNegativo(const std::string& pTexto, long long& pValor) {
@@ -103,18 +103,18 @@ void MostraStatus(const TFonte& pFonte) {
     std::cout << "  (integrados e sincronizados: --completo conta a tabela inteira, devagar)\n";
   }
   if (pFonte.Servico) {
-    std::cout << "Desde o início do serviço: " << pFonte.Servico->value("integrados_total", 0LL)
-              << " integrados, " << pFonte.Servico->value("falhados_total", 0LL) << " com falha\n";
+    std::cout << "Desde o início do serviço: " << pFonte.Servico->IntegradosTotal << " integrados, "
+              << pFonte.Servico->FalhadosTotal << " com falha\n";
   }
 }
 
 void MostraTexto(const TFonte& pFonte) {
   const TEstadoFila& pEstado = pFonte.Estado;
   if (pFonte.Servico) {
-    std::cout << "Estado publicado pelo serviço (PID " << pFonte.Servico->value("pid", 0LL)
+    std::cout << "Estado publicado pelo serviço (PID " << pFonte.Servico->Pid
               << ", que mantém o banco local aberto), lido às "
-              << pFonte.Servico->value("estado_lido_em", std::string("?")) << "\n"
-              << "Serviço: " << pFonte.Servico->value("status", std::string()) << "\n";
+              << Iso8601(pFonte.Servico->EstadoLidoEm) << "\n"
+              << "Serviço: " << pFonte.Servico->Status << "\n";
   }
   MostraStatus(pFonte);
   std::cout << "Pendentes por filial/máquina:\n";
@@ -209,33 +209,30 @@ void MostraPrometheus(const TFonte& pFonte) {
             "1 quando estes valores vêm do estado publicado pelo serviço, 0 quando do banco.");
   m.Valor("quenarde_estado_do_servico", pFonte.Servico ? 1 : 0);
   if (pFonte.Servico) {
-    const nlohmann::json& vServico = *pFonte.Servico;
+    const TEstadoServico& vServico = *pFonte.Servico;
     m.Familia("quenarde_estado_lido_timestamp_seconds",
               "Quando o serviço leu estes valores do banco (Unix).");
-    m.Valor("quenarde_estado_lido_timestamp_seconds", vServico.value("estado_lido_em_unix", 0LL));
+    m.Valor("quenarde_estado_lido_timestamp_seconds", vServico.EstadoLidoEmUnix);
     m.Familia("quenarde_banco_acessivel", "1 quando o serviço abre o banco de dados.");
-    m.Valor("quenarde_banco_acessivel", vServico.value("banco_acessivel", false) ? 1 : 0);
+    m.Valor("quenarde_banco_acessivel", vServico.BancoAcessivel ? 1 : 0);
     m.Familia("quenarde_falhas_hoje", "Linhas que falharam hoje nas passagens do serviço.");
-    m.Valor("quenarde_falhas_hoje", vServico.value("falhas_hoje", 0LL));
+    m.Valor("quenarde_falhas_hoje", vServico.FalhasHoje);
     m.Familia("quenarde_integrados_total", "Linhas integradas pelo serviço desde o seu início.",
               "counter");
-    m.Valor("quenarde_integrados_total", vServico.value("integrados_total", 0LL));
+    m.Valor("quenarde_integrados_total", vServico.IntegradosTotal);
     m.Familia("quenarde_falhados_total",
               "Linhas que falharam nas passagens do serviço desde o seu início.", "counter");
-    m.Valor("quenarde_falhados_total", vServico.value("falhados_total", 0LL));
-    const nlohmann::json vPassagem = vServico.value("ultima_passagem", nlohmann::json());
-    if (vPassagem.is_object()) {
+    m.Valor("quenarde_falhados_total", vServico.FalhadosTotal);
+    if (const auto& vPassagem = vServico.UltimaPassagem) {
       m.Familia("quenarde_ultima_passagem_timestamp_seconds",
                 "Fim da última passagem do serviço (Unix).");
-      m.Valor("quenarde_ultima_passagem_timestamp_seconds", vPassagem.value("fim_unix", 0LL));
+      m.Valor("quenarde_ultima_passagem_timestamp_seconds", vPassagem->FimUnix);
       m.Familia("quenarde_ultima_passagem_duracao_segundos",
                 "Duração da última passagem do serviço.");
-      m.Valor("quenarde_ultima_passagem_duracao_segundos",
-              vPassagem.value("duracao_segundos", 0.0));
+      m.Valor("quenarde_ultima_passagem_duracao_segundos", vPassagem->DuracaoSegundos);
       m.Familia("quenarde_ultima_passagem_interrompida",
                 "1 quando a última passagem do serviço parou numa falha (linhas pendentes).");
-      m.Valor("quenarde_ultima_passagem_interrompida",
-              vPassagem.value("interrompida", nlohmann::json()).is_null() ? 0 : 1);
+      m.Valor("quenarde_ultima_passagem_interrompida", vPassagem->Interrompida ? 1 : 0);
     }
   }
   std::cout << m.Texto();
@@ -257,17 +254,15 @@ std::optional<TFonte> LePublicacao(const std::string& pCaminho) {
   }
   try {
     const nlohmann::json vJson = nlohmann::json::parse(ReadBinaryFile(vArquivo.string()));
-    const nlohmann::json& vServico = vJson.at("servico");
-    if (vServico.at("caminho").get<std::string>() != pCaminho ||
-        !ProcessoVivo(vServico.at("pid").get<long long>())) {
+    TEstadoServico vServico = EstadoServicoDeJson(vJson.at("servico"));
+    if (vServico.Caminho != pCaminho || !ProcessoVivo(vServico.Pid)) {
       return std::nullopt;
     }
-    TFonte vFonte{EstadoFilaDeJson(vJson), vServico};
+    TFonte vFonte{EstadoFilaDeJson(vJson), std::move(vServico)};
     const long long vAgora = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-    const long long vPassados =
-        std::max(0LL, vAgora - vServico.at("estado_lido_em_unix").get<long long>());
+    const long long vPassados = std::max(0LL, vAgora - vFonte.Servico->EstadoLidoEmUnix);
     for (TPar& vPar : vFonte.Estado.Pares) {
       if (vPar.MaisAntigoSegundos) *vPar.MaisAntigoSegundos += vPassados;
     }

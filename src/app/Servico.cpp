@@ -366,7 +366,7 @@ class TServico {
       return;
     }
     nlohmann::ordered_json vJson = EstadoFilaJson(*vEstadoFila, true);
-    vJson["servico"] = DadosDoServico();
+    vJson["servico"] = EstadoServicoJson(DadosDoServico());
     try {
       // Failure messages may hold a row's values: the service's group at most.
       ReplaceFileAtomically(
@@ -380,35 +380,33 @@ class TServico {
     vUltimaEscrita = pAgora;
   }
 
-  nlohmann::ordered_json DadosDoServico() const {
-    using TJson = nlohmann::ordered_json;
+  TEstadoServico DadosDoServico() const {
     const TDateTime vAgora = Now();
-    TJson vServico;
-    vServico["pid"] = static_cast<long long>(::getpid());
-    vServico["caminho"] = vCaminhoBanco;
-    vServico["publicado_em"] = Iso8601(vAgora);
-    vServico["publicado_em_unix"] = UnixDe(vAgora);
-    vServico["estado_lido_em"] = Iso8601(vEstadoLidoEm);
-    vServico["estado_lido_em_unix"] = UnixDe(vEstadoLidoEm);
-    vServico["status"] = vUltimoStatus;
-    vServico["banco_acessivel"] = vFalhaBanco.empty() && vBancoTrocado.empty();
-    vServico["erro_banco"] = vFalhaBanco.empty() ? TJson(nullptr) : TJson(vFalhaBanco);
-    vServico["erro_banco_desde"] =
-        vFalhaBanco.empty() ? TJson(nullptr) : TJson(Iso8601(vFalhaBancoDesde));
-    vServico["servidor_sem_resposta_desde"] =
-        vSemRespostaMomento ? TJson(Iso8601(*vSemRespostaMomento)) : TJson(nullptr);
-    vServico["falhas_hoje"] = DateOf(vAgora) == vDiaDasFalhas ? vFalhasHoje : 0;
-    vServico["integrados_total"] = vIntegradosTotal;
-    vServico["falhados_total"] = vFalhadosTotal;
-    vServico["ultima_passagem"] = nullptr;
+    TEstadoServico vServico;
+    vServico.Pid = static_cast<long long>(::getpid());
+    vServico.Caminho = vCaminhoBanco;
+    vServico.PublicadoEm = vAgora;
+    vServico.PublicadoEmUnix = UnixDe(vAgora);
+    vServico.EstadoLidoEm = vEstadoLidoEm;
+    vServico.EstadoLidoEmUnix = UnixDe(vEstadoLidoEm);
+    vServico.Status = vUltimoStatus;
+    vServico.BancoAcessivel = vFalhaBanco.empty() && vBancoTrocado.empty();
+    if (!vFalhaBanco.empty()) {
+      vServico.ErroBanco = vFalhaBanco;
+      vServico.ErroBancoDesde = vFalhaBancoDesde;
+    }
+    vServico.ServidorSemRespostaDesde = vSemRespostaMomento;
+    vServico.FalhasHoje = DateOf(vAgora) == vDiaDasFalhas ? vFalhasHoje : 0;
+    vServico.IntegradosTotal = vIntegradosTotal;
+    vServico.FalhadosTotal = vFalhadosTotal;
     if (vUltimaPassagem) {
-      vServico["ultima_passagem"] = {
-          {"fim", Iso8601(vUltimaPassagemFim)},
-          {"fim_unix", UnixDe(vUltimaPassagemFim)},
-          {"duracao_segundos", std::chrono::duration<double>(vUltimaDuracao).count()},
-          {"integrados", vUltimaPassagem->Integrados},
-          {"falhados", vUltimaPassagem->Falhados},
-          {"interrompida", vInterrupcao ? TJson(*vInterrupcao) : TJson(nullptr)}};
+      vServico.UltimaPassagem =
+          TEstadoServico::TPassagem{vUltimaPassagemFim,
+                                    UnixDe(vUltimaPassagemFim),
+                                    std::chrono::duration<double>(vUltimaDuracao).count(),
+                                    vUltimaPassagem->Integrados,
+                                    vUltimaPassagem->Falhados,
+                                    vInterrupcao};
     }
     return vServico;
   }

@@ -305,4 +305,81 @@ TEstadoFila EstadoFilaDeJson(const nlohmann::json& pJson) {
   return vEstado;
 }
 
+namespace {
+
+template <class T>
+TJson OuNulo(const std::optional<T>& pValor) {
+  return pValor ? TJson(*pValor) : TJson(nullptr);
+}
+
+std::optional<std::string> TextoOuNada(const nlohmann::json& pValor) {
+  if (pValor.is_null()) return std::nullopt;
+  return pValor.get<std::string>();
+}
+
+TJson PassagemJson(const TEstadoServico::TPassagem& pPassagem) {
+  return {{"fim", Iso8601(pPassagem.Fim)},
+          {"fim_unix", pPassagem.FimUnix},
+          {"duracao_segundos", pPassagem.DuracaoSegundos},
+          {"integrados", pPassagem.Integrados},
+          {"falhados", pPassagem.Falhados},
+          {"interrompida", OuNulo(pPassagem.Interrompida)}};
+}
+
+TEstadoServico::TPassagem PassagemDeJson(const nlohmann::json& pJson) {
+  TEstadoServico::TPassagem vPassagem;
+  vPassagem.Fim = MomentoDeJson(pJson.at("fim")).value_or(TDateTime());
+  vPassagem.FimUnix = pJson.at("fim_unix").get<long long>();
+  vPassagem.DuracaoSegundos = pJson.at("duracao_segundos").get<double>();
+  vPassagem.Integrados = pJson.at("integrados").get<long long>();
+  vPassagem.Falhados = pJson.at("falhados").get<long long>();
+  vPassagem.Interrompida = TextoOuNada(pJson.at("interrompida"));
+  return vPassagem;
+}
+
+}  // namespace
+
+nlohmann::ordered_json EstadoServicoJson(const TEstadoServico& pEstado) {
+  TJson vServico;
+  vServico["pid"] = pEstado.Pid;
+  vServico["caminho"] = pEstado.Caminho;
+  vServico["publicado_em"] = Iso8601(pEstado.PublicadoEm);
+  vServico["publicado_em_unix"] = pEstado.PublicadoEmUnix;
+  vServico["estado_lido_em"] = Iso8601(pEstado.EstadoLidoEm);
+  vServico["estado_lido_em_unix"] = pEstado.EstadoLidoEmUnix;
+  vServico["status"] = pEstado.Status;
+  vServico["banco_acessivel"] = pEstado.BancoAcessivel;
+  vServico["erro_banco"] = OuNulo(pEstado.ErroBanco);
+  vServico["erro_banco_desde"] = MomentoJson(pEstado.ErroBancoDesde);
+  vServico["servidor_sem_resposta_desde"] = MomentoJson(pEstado.ServidorSemRespostaDesde);
+  vServico["falhas_hoje"] = pEstado.FalhasHoje;
+  vServico["integrados_total"] = pEstado.IntegradosTotal;
+  vServico["falhados_total"] = pEstado.FalhadosTotal;
+  vServico["ultima_passagem"] =
+      pEstado.UltimaPassagem ? PassagemJson(*pEstado.UltimaPassagem) : TJson(nullptr);
+  return vServico;
+}
+
+TEstadoServico EstadoServicoDeJson(const nlohmann::json& pJson) {
+  TEstadoServico vEstado;
+  vEstado.Pid = pJson.at("pid").get<long long>();
+  vEstado.Caminho = pJson.at("caminho").get<std::string>();
+  vEstado.PublicadoEm = MomentoDeJson(pJson.at("publicado_em")).value_or(TDateTime());
+  vEstado.PublicadoEmUnix = pJson.at("publicado_em_unix").get<long long>();
+  vEstado.EstadoLidoEm = MomentoDeJson(pJson.at("estado_lido_em")).value_or(TDateTime());
+  vEstado.EstadoLidoEmUnix = pJson.at("estado_lido_em_unix").get<long long>();
+  vEstado.Status = pJson.at("status").get<std::string>();
+  vEstado.BancoAcessivel = pJson.at("banco_acessivel").get<bool>();
+  vEstado.ErroBanco = TextoOuNada(pJson.at("erro_banco"));
+  vEstado.ErroBancoDesde = MomentoDeJson(pJson.at("erro_banco_desde"));
+  vEstado.ServidorSemRespostaDesde = MomentoDeJson(pJson.at("servidor_sem_resposta_desde"));
+  vEstado.FalhasHoje = pJson.at("falhas_hoje").get<long long>();
+  vEstado.IntegradosTotal = pJson.at("integrados_total").get<long long>();
+  vEstado.FalhadosTotal = pJson.at("falhados_total").get<long long>();
+  if (!pJson.at("ultima_passagem").is_null()) {
+    vEstado.UltimaPassagem = PassagemDeJson(pJson.at("ultima_passagem"));
+  }
+  return vEstado;
+}
+
 }  // namespace quenarde

@@ -60,6 +60,33 @@ nlohmann::ordered_json EstadoFilaJson(const TEstadoFila& pEstado, bool pPublicac
 // of another type.
 TEstadoFila EstadoFilaDeJson(const nlohmann::json& pJson);
 
+// What the service says of itself beside the queue's state in its publication (the "servico"
+// object of estado.json): written by the service, read by `quenarde-admin fila`.
+struct TEstadoServico {
+  struct TPassagem {
+    TDateTime Fim;
+    long long FimUnix = 0;
+    double DuracaoSegundos = 0;
+    long long Integrados = 0, Falhados = 0;
+    std::optional<std::string> Interrompida;  // why the pass stopped, its rows left pending
+  };
+  long long Pid = 0;
+  std::string Caminho;  // the database, as caminho.ini names it
+  TDateTime PublicadoEm, EstadoLidoEm;
+  long long PublicadoEmUnix = 0, EstadoLidoEmUnix = 0;
+  std::string Status;  // the status line
+  bool BancoAcessivel = true;
+  std::optional<std::string> ErroBanco;
+  std::optional<TDateTime> ErroBancoDesde, ServidorSemRespostaDesde;
+  long long FalhasHoje = 0;
+  long long IntegradosTotal = 0, FalhadosTotal = 0;  // since the service started
+  std::optional<TPassagem> UltimaPassagem;
+};
+
+nlohmann::ordered_json EstadoServicoJson(const TEstadoServico& pEstado);
+// Raises nlohmann::json::exception when a key is missing or of another type.
+TEstadoServico EstadoServicoDeJson(const nlohmann::json& pJson);
+
 // Local time of the store as stored ("yyyy-mm-ddThh:nn:ss"; the table keeps no offset).
 std::string Iso8601(TDateTime pMomento);
 

@@ -81,6 +81,14 @@ TEST(CmdFilaPublicado, ComOServicoNoBancoLocalFilaMostraOEstadoPublicado) {
   EXPECT_TRUE(j["ultima_integracao"].is_string()) << vJson.Saida;  // the passes' own record
   const auto vPublicado = nlohmann::json::parse(test::LeArquivo(vArquivo));
   EXPECT_FALSE(vPublicado.contains("por_status"));  // the service never counts finished rows
+  std::vector<std::string> vDoServico;
+  for (const auto& [vChave, vValor] : vPublicado["servico"].items()) vDoServico.push_back(vChave);
+  EXPECT_EQ(vDoServico,
+            (std::vector<std::string>{
+                "banco_acessivel", "caminho", "erro_banco", "erro_banco_desde", "estado_lido_em",
+                "estado_lido_em_unix", "falhados_total", "falhas_hoje", "integrados_total", "pid",
+                "publicado_em", "publicado_em_unix", "servidor_sem_resposta_desde", "status",
+                "ultima_passagem"}));  // a plain json object lists its keys sorted
   EXPECT_EQ(vPublicado["servico"]["integrados_total"], 4);
   EXPECT_EQ(vPublicado["servico"]["falhados_total"], 1);
 
