@@ -2,6 +2,7 @@
 // Usage:
 //   ServicoBench esvaziar [ROWS [RODADAS [servidor]]]   (default 20000 rows, 3 rounds, embedded)
 //   ServicoBench ocioso [FINISHED [SECONDS]]            (default 1000000 rows, 60 s)
+//   ServicoBench monitoracao [FINISHED [SECONDS]]       (default 1000000 rows, 60 s)
 //   ServicoBench memoria [ROWS [SECONDS [servidor [L/S]]]]  (default 100000 rows, 600 s;
 //                                                         producers at L/S, default 20, on a
 //                                                         server)
@@ -24,6 +25,13 @@
 // scheduler tick is logged (the start-up, index creation included, is shown apart). Once with
 // CRIAR_INDICES_FILA=0, once with the default. Then 2000 rows of that pair queued behind the
 // finished ones and drained by "quenarde --esvaziar", against the floor on the same table.
+//
+// "monitoracao": FINISHED integrated rows over 100 listed pairs (DATA_EXECUCAO spread over a
+// year, as a store's table keeps them), the queue's three indexes, a few failed rows, nothing
+// pending; the rows written with forced writes off, then forced writes on. "quenarde-admin fila
+// --json" and "--prometheus" timed reading the database, then "quenarde --sem-janela" idle for
+// SECONDS (its CPU, % of one core, once its state is published), and fila timed again reading
+// that publication.
 //
 // "memoria": ROWS rows over 4 pairs queued, then "quenarde --sem-janela" drains them and stays
 // idle; its resident memory sampled every second until SECONDS have passed.
@@ -459,6 +467,96 @@ void PreencheConcluidos(TConnection& pConexao, int pQuantidade) {
   pConexao.Commit();
 }
 
+// Finished rows of pPares pairs, integrated over the last year, in transactions of 500 000.
+void PreencheHistorico(TConnection& pConexao, int pQuantidade, int pPares) {
+  constexpr int PorTransacao = 500000;
+  const double vSegundosPorLinha = 365.0 * 86400 / std::max(pQuantidade, 1);
+  for (int vFeitas = 0; vFeitas < pQuantidade; vFeitas += PorTransacao) {
+    const int vAte = std::min(pQuantidade, vFeitas + PorTransacao);
+    pConexao.StartTransaction();
+    pConexao.ExecuteDirect(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = " + std::to_string(vFeitas) +
+        "; DECLARE P INTEGER; DECLARE D TIMESTAMP; BEGIN WHILE (I < " + std::to_string(vAte) +
+        ") DO BEGIN P = MOD(I, " + std::to_string(pPares) + ") + 1; D = DATEADD(-CAST((" +
+        std::to_string(pQuantidade) + " - I) * " + std::to_string(vSegundosPorLinha) +
+        " AS INTEGER) SECOND TO CURRENT_TIMESTAMP); INSERT INTO FILAINTEGOFFLINE (ID_ORIGEM, "
+        "CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA, DATA_INCLUSAO, DATA_EXECUCAO) VALUES (1, '0' "
+        "|| :P, 'CX' || :P, 'I', 1, 'PRODUTO', :D, :D); I = I + 1; END END");
+    pConexao.Commit();
+  }
+}
+
+// Milliseconds of "quenarde-admin pComando --dir PASTA pOpcao" (output discarded): the median of
+// 5 runs.
+double TempoAdmin(const TInstalacao& pInstalacao, const std::string& pOpcao,
+                  const std::string& pComando = "fila") {
+  const std::string vComando = QUENARDE_BINARY_DIR "/src/quenarde-admin " + pComando + " --dir " +
+                               pInstalacao.Pasta() + " " + pOpcao + " >/dev/null 2>&1";
+  std::vector<double> vTempos;
+  for (int i = 0; i < 5; ++i) {
+    const auto vInicio = TRelogio::now();
+    if (std::system(vComando.c_str()) != 0) std::fprintf(stderr, "falhou: %s\n", vComando.c_str());
+    vTempos.push_back(1000 * Segundos(vInicio));
+  }
+  std::sort(vTempos.begin(), vTempos.end());
+  return vTempos[vTempos.size() / 2];
+}
+
+void Monitoracao(int pConcluidos, int pSegundos) {
+  constexpr int NumPares = 100;
+  std::printf("monitoracao: %d registros concluídos em %d pares, nada pendente, %d s medidos\n",
+              pConcluidos, NumPares, pSegundos);
+  std::fflush(stdout);
+  setenv("QUENARDE_TEST_FORCED_WRITES", "0", 1);  // the rows written fast, then a store's setting
+  TTempDatabase vBanco;
+  TInstalacao vInstalacao(vBanco);
+  const TTempDir vExecucao("runtime");
+  setenv("RUNTIME_DIRECTORY", vExecucao.Path().c_str(), 1);
+  const auto vInicio = TRelogio::now();
+  {
+    auto vConexao = vBanco.Connect();
+    SoChavePrimaria(*vConexao);
+    Pares(*vConexao, NumPares);
+    PreencheHistorico(*vConexao, pConcluidos, NumPares);
+    vConexao->ExecuteDirect(
+        "INSERT INTO FILAINTEGOFFLINE (ID_ORIGEM, CODEMPRESA, MAQUINA, ACAO, STATUS, TABELA, "
+        "DATA_INCLUSAO, MSG_ERRO) SELECT FIRST 5 1, MAQUINA, MAQUINAECF, 'I', 3, 'PRODUTO', "
+        "CURRENT_TIMESTAMP, 'falha de exemplo' FROM IGFMAQUINA");
+    vConexao->ExecuteDirect(
+        "CREATE INDEX IX_FILAINTEGOFFLINE_PAR ON FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS)");
+    vConexao->ExecuteDirect("CREATE INDEX IX_FILAINTEGOFFLINE_STATUS ON FILAINTEGOFFLINE (STATUS)");
+    vConexao->ExecuteDirect(
+        "CREATE INDEX IX_FILAINTEGOFFLINE_EXECUCAO ON FILAINTEGOFFLINE (DATA_EXECUCAO)");
+  }
+  const std::string vGfix = "gfix -write sync -user SYSDBA " + vBanco.Path();
+  if (std::system(vGfix.c_str()) != 0) std::fprintf(stderr, "falhou: %s\n", vGfix.c_str());
+  std::printf("banco montado em %.0f s (forced writes ligado depois)\n", Segundos(vInicio));
+  std::printf("%-34s %10s %16s\n", "", "fila --json ms", "fila --prometheus ms");
+  std::printf("%-34s %10.0f %16.0f\n", "sem o serviço (lendo o banco)",
+              TempoAdmin(vInstalacao, "--json"), TempoAdmin(vInstalacao, "--prometheus"));
+  std::printf("%-34s %10.0f (quenarde-admin indices: o processo e a abertura do banco)\n", "piso",
+              TempoAdmin(vInstalacao, "", "indices"));
+  std::fflush(stdout);
+  const auto vInicioServico = TRelogio::now();
+  TPrograma vServico(vInstalacao, {"--sem-janela"});
+  const std::string vEstado = vExecucao.Path() + "/estado.json";
+  while (!fs::exists(vEstado)) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const double vPartida = Segundos(vInicioServico);
+  std::this_thread::sleep_for(std::chrono::seconds(5));  // the first pass and its publication
+  const double vCpu0 = vServico.Cpu();
+  const auto vMedida = TRelogio::now();
+  std::this_thread::sleep_for(std::chrono::seconds(pSegundos));
+  const double vUso = 100.0 * (vServico.Cpu() - vCpu0) / Segundos(vMedida);
+  std::printf("%-34s %10.0f %16.0f\n", "com o serviço (o estado publicado)",
+              TempoAdmin(vInstalacao, "--json"), TempoAdmin(vInstalacao, "--prometheus"));
+  std::printf("serviço ocioso: %.2f %% de um núcleo em %d s (publicou %.0f s após o início)\n",
+              vUso, pSegundos, vPartida);
+  vServico.Termina();
+  std::printf("fila --json --completo (a contagem sob pedido): %.0f ms\n",
+              TempoAdmin(vInstalacao, "--json --completo"));
+  std::fflush(stdout);
+}
+
 void Ocioso(int pConcluidos, int pSegundos) {
   constexpr int Linhas = 2000;
   std::printf(
@@ -690,6 +788,8 @@ int main(int argc, char** argv) {
     if (vModo == "esvaziar") {
       vServidor = argc > 4 && std::string(argv[4]) == "servidor";
       EsvaziarComoProcesso(Argumento(argc, argv, 2, 20000), Argumento(argc, argv, 3, 3));
+    } else if (vModo == "monitoracao") {
+      Monitoracao(Argumento(argc, argv, 2, 1000000), Argumento(argc, argv, 3, 60));
     } else if (vModo == "ocioso") {
       Ocioso(Argumento(argc, argv, 2, 1000000), Argumento(argc, argv, 3, 60));
     } else if (vModo == "preparar" && argc > 4) {
@@ -705,7 +805,8 @@ int main(int argc, char** argv) {
     } else {
       std::fprintf(stderr,
                    "uso: ServicoBench esvaziar [LINHAS [RODADAS [servidor]]] | ocioso "
-                   "[CONCLUIDOS [SEGUNDOS]] | memoria [LINHAS [SEGUNDOS [servidor [L/S]]]] | "
+                   "[CONCLUIDOS [SEGUNDOS]] | monitoracao [CONCLUIDOS [SEGUNDOS]] | memoria "
+                   "[LINHAS [SEGUNDOS [servidor [L/S]]]] | "
                    "scripts-grandes [SCRIPTS [KB]] | "
                    "preparar LINHAS PARES "
                    "PASTA\n");

@@ -48,6 +48,7 @@ struct TArgsFila {
   std::string Pasta;
   bool Json = false;
   bool Prometheus = false;
+  bool Completo = false;  // the whole table counted by status: slow on a store's table
   std::optional<long long> AlertaMinutos;
 };
 
@@ -55,7 +56,7 @@ struct TArgsFila {
 // the service says of itself ("servico").
 struct TFonte {
   TEstadoFila Estado;
-  std::optional<nlohmann::json> Servico;
+  std::optional<TEstadoServico> Servico;
 };
 
 bool LeNaoNegativo(const std::string& pTexto, long long& pValor) {
@@ -69,8 +70,10 @@ bool LeArgsFila(const std::vector<std::string>& pArgs, TArgsFila& pLidos) {
     const bool vTemValor = i + 1 < pArgs.size();
     if (pArgs[i] == "--json" && !pLidos.Prometheus) {
       pLidos.Json = true;
-    } else if (pArgs[i] == "--prometheus" && !pLidos.Json) {
+    } else if (pArgs[i] == "--prometheus" && !pLidos.Json && !pLidos.Completo) {
       pLidos.Prometheus = true;
+    } else if (pArgs[i] == "--completo" && !pLidos.Prometheus) {
+      pLidos.Completo = true;
     } else if (pArgs[i] == "--dir" && vTemValor && !pArgs[i + 1].empty()) {
       pLidos.Pasta = pArgs[++i];
     } else if (pArgs[i] == "--alerta-minutos" && vTemValor) {
@@ -90,19 +93,33 @@ void MostraJson(const TEstadoFila& pEstado) {
             << "\n";
 }
 
+// Finished rows are counted only on demand: a store's table holds millions of them.
+void MostraStatus(const TFonte& pFonte) {
+  const TEstadoFila& vEstado = pFonte.Estado;
+  std::cout << "Status:\n  0 pendente: " << vEstado.TotalPendentes << "\n";
+  if (vEstado.PorStatus) {
+    std::cout << "  1 integrado: " << (*vEstado.PorStatus)[1] << "\n"
+              << "  2 sincronizado: " << (*vEstado.PorStatus)[2] << "\n";
+  }
+  std::cout << "  3 falhou: " << vEstado.TotalFalhas << "\n";
+  if (!vEstado.PorStatus) {
+    std::cout << "  (integrados e sincronizados: --completo conta a tabela inteira, devagar)\n";
+  }
+  if (pFonte.Servico) {
+    std::cout << "Desde o início do serviço: " << pFonte.Servico->IntegradosTotal << " integrados, "
+              << pFonte.Servico->FalhadosTotal << " com falha\n";
+  }
+}
+
 void MostraTexto(const TFonte& pFonte) {
   const TEstadoFila& pEstado = pFonte.Estado;
   if (pFonte.Servico) {
-    std::cout << "Estado publicado pelo serviço (PID " << pFonte.Servico->value("pid", 0LL)
+    std::cout << "Estado publicado pelo serviço (PID " << pFonte.Servico->Pid
               << ", que mantém o banco local aberto), lido às "
-              << pFonte.Servico->value("estado_lido_em", std::string("?")) << "\n"
-              << "Serviço: " << pFonte.Servico->value("status", std::string()) << "\n";
+              << Iso8601(pFonte.Servico->EstadoLidoEm) << "\n"
+              << "Serviço: " << pFonte.Servico->Status << "\n";
   }
-  const char* const vNomes[] = {"pendente", "integrado", "sincronizado", "falhou"};
-  std::cout << "Status:\n";
-  for (int i = 0; i < 4; ++i) {
-    std::cout << "  " << i << " " << vNomes[i] << ": " << pEstado.Totais[i] << "\n";
-  }
+  MostraStatus(pFonte);
   std::cout << "Pendentes por filial/máquina:\n";
   for (const TPar& vPar : pEstado.Pares) {
     if (vPar.Pendentes == 0) continue;
@@ -113,7 +130,7 @@ void MostraTexto(const TFonte& pFonte) {
     std::cout << "\n";
   }
   std::cout << "Falhas:";
-  if (pFonte.Servico && static_cast<long long>(pEstado.Falhas.size()) < pEstado.Totais[3]) {
+  if (pFonte.Servico && static_cast<long long>(pEstado.Falhas.size()) < pEstado.TotalFalhas) {
     std::cout << " (as " << pEstado.Falhas.size() << " mais recentes)";
   }
   std::cout << "\n";
@@ -153,8 +170,8 @@ std::string Rotulo(const std::string& pValor) {
 
 class TMetricas {
  public:
-  void Familia(const std::string& pNome, const std::string& pAjuda) {
-    vTexto << "# HELP " << pNome << " " << pAjuda << "\n# TYPE " << pNome << " gauge\n";
+  void Familia(const std::string& pNome, const std::string& pAjuda, const char* pTipo = "gauge") {
+    vTexto << "# HELP " << pNome << " " << pAjuda << "\n# TYPE " << pNome << " " << pTipo << "\n";
   }
   template <class T>
   void Valor(const std::string& pNome, T pValor, const TPar* pPar = nullptr) {
@@ -177,7 +194,7 @@ void MostraPrometheus(const TFonte& pFonte) {
   const TEstadoFila& vEstado = pFonte.Estado;
   TMetricas m;
   m.Familia("quenarde_pendentes", "Linhas da fila ainda não executadas (STATUS 0).");
-  m.Valor("quenarde_pendentes", vEstado.Totais[0]);
+  m.Valor("quenarde_pendentes", vEstado.TotalPendentes);
   m.Familia("quenarde_pendentes_par", "Linhas pendentes por filial/máquina.");
   for (const TPar& vPar : vEstado.Pares) m.Valor("quenarde_pendentes_par", vPar.Pendentes, &vPar);
   m.Familia("quenarde_pendente_mais_antigo_segundos",
@@ -188,32 +205,37 @@ void MostraPrometheus(const TFonte& pFonte) {
     }
   }
   m.Familia("quenarde_falhas", "Linhas com falha (STATUS 3).");
-  m.Valor("quenarde_falhas", vEstado.Totais[3]);
+  m.Valor("quenarde_falhas", vEstado.TotalFalhas);
   m.Familia("quenarde_falhas_par", "Linhas com falha por filial/máquina.");
   for (const TPar& vPar : vEstado.Pares) m.Valor("quenarde_falhas_par", vPar.Falhas, &vPar);
-  m.Familia("quenarde_integrados", "Linhas integradas na tabela (STATUS 1 e 2).");
-  m.Valor("quenarde_integrados", vEstado.Totais[1] + vEstado.Totais[2]);
   m.Familia("quenarde_estado_do_servico",
             "1 quando estes valores vêm do estado publicado pelo serviço, 0 quando do banco.");
   m.Valor("quenarde_estado_do_servico", pFonte.Servico ? 1 : 0);
   if (pFonte.Servico) {
-    const nlohmann::json& vServico = *pFonte.Servico;
+    const TEstadoServico& vServico = *pFonte.Servico;
     m.Familia("quenarde_estado_lido_timestamp_seconds",
               "Quando o serviço leu estes valores do banco (Unix).");
-    m.Valor("quenarde_estado_lido_timestamp_seconds", vServico.value("estado_lido_em_unix", 0LL));
+    m.Valor("quenarde_estado_lido_timestamp_seconds", vServico.EstadoLidoEmUnix);
     m.Familia("quenarde_banco_acessivel", "1 quando o serviço abre o banco de dados.");
-    m.Valor("quenarde_banco_acessivel", vServico.value("banco_acessivel", false) ? 1 : 0);
+    m.Valor("quenarde_banco_acessivel", vServico.BancoAcessivel ? 1 : 0);
     m.Familia("quenarde_falhas_hoje", "Linhas que falharam hoje nas passagens do serviço.");
-    m.Valor("quenarde_falhas_hoje", vServico.value("falhas_hoje", 0LL));
-    const nlohmann::json vPassagem = vServico.value("ultima_passagem", nlohmann::json());
-    if (vPassagem.is_object()) {
+    m.Valor("quenarde_falhas_hoje", vServico.FalhasHoje);
+    m.Familia("quenarde_integrados_total", "Linhas integradas pelo serviço desde o seu início.",
+              "counter");
+    m.Valor("quenarde_integrados_total", vServico.IntegradosTotal);
+    m.Familia("quenarde_falhados_total",
+              "Linhas que falharam nas passagens do serviço desde o seu início.", "counter");
+    m.Valor("quenarde_falhados_total", vServico.FalhadosTotal);
+    if (const auto& vPassagem = vServico.UltimaPassagem) {
       m.Familia("quenarde_ultima_passagem_timestamp_seconds",
                 "Fim da última passagem do serviço (Unix).");
-      m.Valor("quenarde_ultima_passagem_timestamp_seconds", vPassagem.value("fim_unix", 0LL));
+      m.Valor("quenarde_ultima_passagem_timestamp_seconds", vPassagem->FimUnix);
       m.Familia("quenarde_ultima_passagem_duracao_segundos",
                 "Duração da última passagem do serviço.");
-      m.Valor("quenarde_ultima_passagem_duracao_segundos",
-              vPassagem.value("duracao_segundos", 0.0));
+      m.Valor("quenarde_ultima_passagem_duracao_segundos", vPassagem->DuracaoSegundos);
+      m.Familia("quenarde_ultima_passagem_interrompida",
+                "1 quando a última passagem do serviço parou numa falha (linhas pendentes).");
+      m.Valor("quenarde_ultima_passagem_interrompida", vPassagem->Interrompida ? 1 : 0);
     }
   }
   std::cout << m.Texto();
@@ -238,17 +260,15 @@ std::optional<TFonte> LePublicacao(const std::string& pCaminho) {
     const TRegularFileRead vLido = ReadRegularFile(vArquivo.string(), TamanhoMaximoPublicacao);
     if (vLido.Result != TRegularFileRead::TResult::Read) return std::nullopt;
     const nlohmann::json vJson = nlohmann::json::parse(vLido.Bytes);
-    const nlohmann::json& vServico = vJson.at("servico");
-    if (vServico.at("caminho").get<std::string>() != pCaminho ||
-        !ProcessoVivo(vServico.at("pid").get<long long>())) {
+    TEstadoServico vServico = EstadoServicoDeJson(vJson.at("servico"));
+    if (vServico.Caminho != pCaminho || !ProcessoVivo(vServico.Pid)) {
       return std::nullopt;
     }
-    TFonte vFonte{EstadoFilaDeJson(vJson), vServico};
+    TFonte vFonte{EstadoFilaDeJson(vJson), std::move(vServico)};
     const long long vAgora = std::chrono::duration_cast<std::chrono::seconds>(
                                  std::chrono::system_clock::now().time_since_epoch())
                                  .count();
-    const long long vPassados =
-        std::max(0LL, vAgora - vServico.at("estado_lido_em_unix").get<long long>());
+    const long long vPassados = std::max(0LL, vAgora - vFonte.Servico->EstadoLidoEmUnix);
     for (TPar& vPar : vFonte.Estado.Pares) {
       if (vPar.MaisAntigoSegundos) *vPar.MaisAntigoSegundos += vPassados;
     }
@@ -260,16 +280,17 @@ std::optional<TFonte> LePublicacao(const std::string& pCaminho) {
 
 // The database itself, except where the service's publication must stand in for it: a local
 // database, which the running service holds (and for --prometheus always, when there is one: it
-// alone knows the passes).
+// alone knows the passes). --completo counts what the service never counts: the database only.
 TFonte LeFonte(const TArgsFila& pArgs) {
   const std::string vCaminho = TMemIniFile(DiretorioAplicacao() + "caminho.ini")
                                    .ReadString("DATABASEESTOQUE", "CAMINHO", "");
-  if (!vCaminho.empty() && (pArgs.Prometheus || IsLocalDatabase(vCaminho))) {
+  if (!pArgs.Completo && !vCaminho.empty() && (pArgs.Prometheus || IsLocalDatabase(vCaminho))) {
     if (std::optional<TFonte> vPublicada = LePublicacao(vCaminho)) return std::move(*vPublicada);
   }
   TConnection vConexao;
   AbreConexao(vConexao);
-  return {LeEstadoFila(vConexao), std::nullopt};
+  return {LeEstadoFila(vConexao, {.UltimaIntegracao = true, .PorStatus = pArgs.Completo}),
+          std::nullopt};
 }
 
 int MostraFila(const TArgsFila& pArgs) {
@@ -303,12 +324,14 @@ int Fila(const std::vector<std::string>& pArgs) {
 }
 
 const bool vFilaRegistrado = RegisterCommand(
-    {"fila", "fila [--dir PASTA] [--json|--prometheus] [--alerta-minutos N]", &Fila,
+    {"fila", "fila [--dir PASTA] [--json|--prometheus] [--completo] [--alerta-minutos N]", &Fila,
      "Mostra a fila do banco de caminho.ini: linhas por situação, pendentes por filial/máquina,\n"
      "falhas, a última integração e os índices ausentes; --json para monitoração; --prometheus\n"
      "no formato de texto do Prometheus (coletor textfile do node_exporter), com o que o serviço\n"
      "publicou em /run/quenarde/estado.json. Com um banco local que o serviço mantém aberto, o\n"
      "estado vem dessa publicação (legível só por root e pelo usuário quenarde).\n"
+     "--completo conta também as linhas integradas e sincronizadas, lendo a tabela inteira\n"
+     "(devagar: segundos com milhões de linhas; nunca num cron), sempre do próprio banco.\n"
      "--alerta-minutos N sai com 3 quando uma linha pendente espera há mais de N minutos.\n"
      "Saída: 0, 3 em alerta, 1 quando o banco não abre, 2 com argumentos ruins."});
 

@@ -105,6 +105,13 @@ std::string Resumo(const std::string& pTexto) {
   return vLinha;
 }
 
+// How a pass ended, one record for the status line and the publication: a pass stopped by a
+// critical failure or by a fault of the machine leaves its rows pending, and says why.
+std::optional<std::string> Interrupcao(const TResultadoPassagem& pResultado) {
+  if (!pResultado.FalhaCritica && !pResultado.FalhaDaMaquina) return std::nullopt;
+  return pResultado.MensagemFalha;
+}
+
 class TServico {
  public:
   TServico() : vAgendador(TDMFilaIntegracao::getFilaIntegracao()) {}
@@ -191,10 +198,17 @@ class TServico {
     vLeituraFeita = true;
     vLeituraPedida = vLeituraUrgente = false;
     try {
-      TEstadoFila vEstado = LeEstadoFila(pConexao);
+      // The last integration is read once: then the passes say it.
+      TEstadoFila vEstado = LeEstadoFila(pConexao, {.UltimaIntegracao = !vUltimaIntegracaoLida});
+      vUltimaIntegracaoLida = true;
       PostaNoLaco([this, vEstado = std::move(vEstado), vCaminho = pConexao.Params().Database,
                    vLido = Now()] {
+        if (vEstado.UltimaIntegracao &&
+            (!vUltimaIntegracao || vUltimaIntegracao->Value < vEstado.UltimaIntegracao->Value)) {
+          vUltimaIntegracao = vEstado.UltimaIntegracao;
+        }
         vEstadoFila = vEstado;
+        vEstadoFila->UltimaIntegracao = vUltimaIntegracao;
         vCaminhoBanco = vCaminho;
         vEstadoLidoEm = vLido;
         vEstadoNovo = true;
@@ -273,12 +287,13 @@ class TServico {
 
   void Passou(const TResultadoPassagem& pResultado, TRelogio::duration pDuracao) {
     const TDateTime vAgora = Now();
-    // A pass stopped by a fault of the machine leaves its rows pending: the status says why.
-    if (pResultado.FalhaCritica || pResultado.FalhaDaMaquina) {
-      vFalhaPassagem = pResultado.MensagemFalha;
-      vFalhaPassagemEm = vAgora;
-    } else {
-      vFalhaPassagem.clear();
+    vInterrupcao = Interrupcao(pResultado);
+    if (vInterrupcao) vInterrupcaoEm = vAgora;
+    vIntegradosTotal += pResultado.Integrados;
+    vFalhadosTotal += pResultado.Falhados;
+    if (pResultado.Integrados > 0) {
+      vUltimaIntegracao = vAgora;
+      if (vEstadoFila) vEstadoFila->UltimaIntegracao = vAgora;
     }
     if (pResultado.Integrados + pResultado.Falhados > 0) {
       vUltimoLote = vAgora;
@@ -331,9 +346,9 @@ class TServico {
       vTexto += "; nenhum lote desde o início";
     }
     vTexto += "; falhas hoje: " + std::to_string(DateOf(Now()) == vDiaDasFalhas ? vFalhasHoje : 0);
-    if (!vFalhaPassagem.empty()) {
-      vTexto += "; última passagem interrompida às " + Hora(vFalhaPassagemEm) + ": " +
-                Resumo(vFalhaPassagem);
+    if (vInterrupcao) {
+      vTexto += "; última passagem interrompida às " + Hora(vInterrupcaoEm) + ": " +
+                Resumo(*vInterrupcao);
     }
     return vTexto;
   }
@@ -355,7 +370,7 @@ class TServico {
       return;
     }
     nlohmann::ordered_json vJson = EstadoFilaJson(*vEstadoFila, true);
-    vJson["servico"] = DadosDoServico();
+    vJson["servico"] = EstadoServicoJson(DadosDoServico());
     try {
       // Failure messages may hold a row's values: the service's group at most.
       ReplaceFileAtomically(
@@ -369,36 +384,34 @@ class TServico {
     vUltimaEscrita = pAgora;
   }
 
-  nlohmann::ordered_json DadosDoServico() const {
-    using TJson = nlohmann::ordered_json;
+  TEstadoServico DadosDoServico() const {
     const TDateTime vAgora = Now();
-    TJson vServico;
-    vServico["pid"] = static_cast<long long>(::getpid());
-    vServico["caminho"] = vCaminhoBanco;
-    vServico["publicado_em"] = Iso8601(vAgora);
-    vServico["publicado_em_unix"] = UnixDe(vAgora);
-    vServico["estado_lido_em"] = Iso8601(vEstadoLidoEm);
-    vServico["estado_lido_em_unix"] = UnixDe(vEstadoLidoEm);
-    vServico["status"] = vUltimoStatus;
-    vServico["banco_acessivel"] = vFalhaBanco.empty() && vBancoTrocado.empty();
-    vServico["erro_banco"] = vFalhaBanco.empty() ? TJson(nullptr) : TJson(vFalhaBanco);
-    vServico["erro_banco_desde"] =
-        vFalhaBanco.empty() ? TJson(nullptr) : TJson(Iso8601(vFalhaBancoDesde));
-    vServico["servidor_sem_resposta_desde"] =
-        vSemRespostaMomento ? TJson(Iso8601(*vSemRespostaMomento)) : TJson(nullptr);
-    vServico["falhas_hoje"] = DateOf(vAgora) == vDiaDasFalhas ? vFalhasHoje : 0;
-    vServico["sincronizacao_impossivel"] =
-        vProblemaSincronizacao.empty() ? TJson(nullptr) : TJson(vProblemaSincronizacao);
-    vServico["ultima_passagem"] = nullptr;
+    TEstadoServico vServico;
+    vServico.Pid = static_cast<long long>(::getpid());
+    vServico.Caminho = vCaminhoBanco;
+    vServico.PublicadoEm = vAgora;
+    vServico.PublicadoEmUnix = UnixDe(vAgora);
+    vServico.EstadoLidoEm = vEstadoLidoEm;
+    vServico.EstadoLidoEmUnix = UnixDe(vEstadoLidoEm);
+    vServico.Status = vUltimoStatus;
+    vServico.BancoAcessivel = vFalhaBanco.empty() && vBancoTrocado.empty();
+    if (!vFalhaBanco.empty()) {
+      vServico.ErroBanco = vFalhaBanco;
+      vServico.ErroBancoDesde = vFalhaBancoDesde;
+    }
+    vServico.ServidorSemRespostaDesde = vSemRespostaMomento;
+    vServico.FalhasHoje = DateOf(vAgora) == vDiaDasFalhas ? vFalhasHoje : 0;
+    if (!vProblemaSincronizacao.empty()) vServico.SincronizacaoImpossivel = vProblemaSincronizacao;
+    vServico.IntegradosTotal = vIntegradosTotal;
+    vServico.FalhadosTotal = vFalhadosTotal;
     if (vUltimaPassagem) {
-      vServico["ultima_passagem"] = {
-          {"fim", Iso8601(vUltimaPassagemFim)},
-          {"fim_unix", UnixDe(vUltimaPassagemFim)},
-          {"duracao_segundos", std::chrono::duration<double>(vUltimaDuracao).count()},
-          {"integrados", vUltimaPassagem->Integrados},
-          {"falhados", vUltimaPassagem->Falhados},
-          {"interrompida",
-           vUltimaPassagem->FalhaCritica ? TJson(vUltimaPassagem->MensagemFalha) : TJson(nullptr)}};
+      vServico.UltimaPassagem =
+          TEstadoServico::TPassagem{vUltimaPassagemFim,
+                                    UnixDe(vUltimaPassagemFim),
+                                    std::chrono::duration<double>(vUltimaDuracao).count(),
+                                    vUltimaPassagem->Integrados,
+                                    vUltimaPassagem->Falhados,
+                                    vInterrupcao};
     }
     return vServico;
   }
@@ -448,14 +461,18 @@ class TServico {
   std::optional<int> vPendentes;
   std::string vFalhaBanco;
   TDateTime vFalhaBancoDesde;
-  std::string vFalhaPassagem;
   std::string vProblemaSincronizacao;  // TResultadoPassagem::ProblemaSincronizacao
-  TDateTime vFalhaPassagemEm;
+  std::optional<std::string> vInterrupcao;  // of the last pass
+  TDateTime vInterrupcaoEm;
   std::optional<TDateTime> vUltimoLote;
   int vUltimoLoteIntegrados = 0;
   int vUltimoLoteFalhados = 0;
   TDateTime vDiaDasFalhas;
   int vFalhasHoje = 0;
+  // Since this process started: counters for monitoring, never a count of the table.
+  long long vIntegradosTotal = 0;
+  long long vFalhadosTotal = 0;
+  std::optional<TDateTime> vUltimaIntegracao;
   TRelogio::duration vUltimaDuracao{};
   std::string vUltimoStatus;
   // The publication (main thread but vPublica, set before the agent runs).
@@ -473,6 +490,7 @@ class TServico {
   bool vLeituraFeita = false;
   bool vLeituraPedida = false;
   bool vLeituraUrgente = false;
+  bool vUltimaIntegracaoLida = false;
 };
 
 }  // namespace

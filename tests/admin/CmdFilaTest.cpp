@@ -7,6 +7,8 @@
 
 #include "ExecutaAdmin.h"
 #include "support/TempDatabase.h"
+#include <quenarde/db/Query.h>
+#include <quenarde/engine/EstadoFila.h>
 
 namespace quenarde {
 namespace {
@@ -83,6 +85,122 @@ TEST_F(CmdFilaTest, JsonMostraParesIdadesEUltimosEventos) {
                                R"("pendente_mais_antigo_segundos":null})"));
 }
 
+// The last integration through the DATA_EXECUCAO index (searched, as Firebird serves MAX only
+// from a descending index) and without it: the newest finished row's, whatever a failed row keeps.
+TEST_F(CmdFilaTest, UltimaIntegracaoComESemIndice) {
+  const struct {
+    const char* Caso;
+    std::vector<std::pair<int, std::string>> Linhas;  // STATUS, DATA_EXECUCAO
+    nlohmann::json Esperada;
+  } vCasos[] = {
+      {"a mais recente",
+       {{1, "'2025-01-01 00:00:00'"}, {2, "'2026-12-02 08:00:05'"}, {1, "'2026-12-02 08:00:04'"}},
+       "2026-12-02T08:00:05"},
+      {"uma falha mais recente não conta",
+       {{1, "'2026-12-02 08:00:05'"}, {3, "'2026-12-03 07:00:00'"}},
+       "2026-12-02T08:00:05"},
+      {"anos antes da última falha",
+       {{1, "'2020-05-05 05:05:05'"}, {3, "'2026-12-03 07:00:00'"}},
+       "2020-05-05T05:05:05"},
+      {"fração de segundo",
+       {{1, "'2026-12-02 08:00:05.900'"}, {1, "'2026-12-02 08:00:05.100'"}},
+       "2026-12-02T08:00:05"},
+      {"nenhuma integrada", {{3, "'2026-12-03 07:00:00'"}, {0, "NULL"}}, nullptr},
+  };
+  for (const auto& vCaso : vCasos) {
+    SCOPED_TRACE(vCaso.Caso);
+    vBanco.Execute("DELETE FROM FILAINTEGOFFLINE");
+    for (const auto& [vStatus, vExecucao] : vCaso.Linhas) {
+      Linha("'01', 'CX1'", vStatus, Ha5Minutos, vExecucao);
+    }
+    EXPECT_EQ(nlohmann::json::parse(Fila({"--json"}).Saida)["ultima_integracao"], vCaso.Esperada);
+    vBanco.Execute("CREATE INDEX IX_FILAINTEGOFFLINE_EXECUCAO ON FILAINTEGOFFLINE (DATA_EXECUCAO)");
+    EXPECT_EQ(nlohmann::json::parse(Fila({"--json"}).Saida)["ultima_integracao"], vCaso.Esperada)
+        << "pelo índice";
+    vBanco.Execute("DROP INDEX IX_FILAINTEGOFFLINE_EXECUCAO");
+  }
+}
+
+// Records of FILAINTEGOFFLINE this attachment has read so far.
+long long LidosDaFila(TConnection& pConexao) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL(
+      "SELECT COALESCE(SUM(R.MON$RECORD_SEQ_READS + R.MON$RECORD_IDX_READS), 0) AS LIDOS "
+      "FROM MON$ATTACHMENTS A JOIN MON$TABLE_STATS T ON T.MON$STAT_ID = A.MON$STAT_ID "
+      "JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$RECORD_STAT_ID "
+      "WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION AND T.MON$TABLE_NAME = 'FILAINTEGOFFLINE'");
+  vQry.Open();
+  return vQry.FieldByName("LIDOS").AsInt64();
+}
+
+long long Transacao(TConnection& pConexao) {
+  TQuery vQry(pConexao);
+  vQry.SetSQL("SELECT CURRENT_TRANSACTION AS T FROM RDB$DATABASE");
+  vQry.Open();
+  return vQry.FieldByName("T").AsInt64();
+}
+
+// What the service reads every minute for its publication, and fila for monitoring, must not
+// read the finished rows: a store's table holds millions. Counted by the engine itself (the
+// records this attachment read), so no timing is involved; the full count on demand shows the
+// measure sees a whole-table read.
+TEST_F(CmdFilaTest, EstadoNaoLeAsLinhasConcluidas) {
+  constexpr int Concluidas = 5000;
+  vBanco.Execute("CREATE INDEX IX_FILAINTEGOFFLINE_EXECUCAO ON FILAINTEGOFFLINE (DATA_EXECUCAO)");
+  vBanco.Execute(
+      "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(Concluidas) +
+      ") DO BEGIN INSERT INTO FILAINTEGOFFLINE (CODEMPRESA, MAQUINA, STATUS, TABELA, "
+      "DATA_INCLUSAO, DATA_EXECUCAO) VALUES ('01', 'CX' || MOD(:I, 100), 1 + MOD(:I, 2), 'T', "
+      "DATEADD(-:I MINUTE TO CURRENT_TIMESTAMP), DATEADD(-:I MINUTE TO CURRENT_TIMESTAMP)); "
+      "I = I + 1; END END");
+  Linha("'01', 'CX1'", 0, Ha90Minutos);
+  Linha("'01', 'CX2'", 0, Ha5Minutos);
+  Linha("'01', 'CX2'", 3, Ha5Minutos, "'1899-12-30 00:00:00'", "erro");
+  auto vConexao = vBanco.Connect();
+  const long long vAntes = LidosDaFila(*vConexao);
+  const long long vTransacaoAntes = Transacao(*vConexao);
+  const TEstadoFila vEstado = LeEstadoFila(*vConexao);
+  // One transaction for the reading, not one per statement (each start writes the header page,
+  // at once with forced writes): with those of the queries that ask, a few.
+  EXPECT_LE(Transacao(*vConexao) - vTransacaoAntes, 3);
+  const long long vLidos = LidosDaFila(*vConexao) - vAntes;
+  EXPECT_EQ(vEstado.TotalPendentes, 2);
+  EXPECT_EQ(vEstado.TotalFalhas, 1);
+  EXPECT_EQ(vEstado.Pares.size(), 2u);
+  EXPECT_FALSE(vEstado.PorStatus);
+  ASSERT_TRUE(vEstado.UltimaIntegracao);
+  // The pending and failed rows, the newest finished ones (the last hour's) and a few descents.
+  EXPECT_LT(vLidos, 200) << "registros de FILAINTEGOFFLINE lidos";
+
+  const long long vAntesDaContagem = LidosDaFila(*vConexao);
+  const TEstadoFila vCompleto =
+      LeEstadoFila(*vConexao, {.UltimaIntegracao = false, .PorStatus = true});
+  EXPECT_GE(LidosDaFila(*vConexao) - vAntesDaContagem, Concluidas);
+  EXPECT_EQ(*vCompleto.PorStatus, (std::array<long long, 4>{2, Concluidas / 2, Concluidas / 2, 1}));
+}
+
+TEST_F(CmdFilaTest, CompletoContaAsConcluidas) {
+  Linha("'01', 'CX1'", 0, Ha5Minutos);
+  Linha("'01', 'CX1'", 1, Ha90Minutos, "'2026-12-01 10:20:30'");
+  Linha("'01', 'CX1'", 1, Ha90Minutos, "'2026-12-01 10:20:31'");
+  Linha("'01', 'CX1'", 2, Ha90Minutos, "'2026-12-02 08:00:05'");
+  const TResultado vJson = Fila({"--json", "--completo"});
+  ASSERT_EQ(vJson.Codigo, 0) << vJson.Erro;
+  EXPECT_EQ(nlohmann::json::parse(vJson.Saida)["por_status"],
+            nlohmann::json::parse("[1, 2, 1, 0]"));
+  EXPECT_FALSE(nlohmann::json::parse(Fila({"--json"}).Saida).contains("por_status"));
+  const TResultado vTexto = Fila({"--completo"});
+  EXPECT_NE(vTexto.Saida.find("  0 pendente: 1\n  1 integrado: 2\n  2 sincronizado: 1\n"
+                              "  3 falhou: 0\n"),
+            std::string::npos)
+      << vTexto.Saida;
+  const TResultado vSemContar = Fila({});
+  EXPECT_NE(vSemContar.Saida.find("  0 pendente: 1\n  3 falhou: 0\n  (integrados e "
+                                  "sincronizados: --completo conta a tabela inteira, devagar)\n"),
+            std::string::npos)
+      << vSemContar.Saida;
+}
+
 TEST_F(CmdFilaTest, FilaVaziaDaNulos) {
   const TResultado r = Fila({"--json"});
   ASSERT_EQ(r.Codigo, 0) << r.Erro;
@@ -156,9 +274,15 @@ TEST_F(CmdFilaTest, BancoQueNaoAbreSaiComUm) {
 
 TEST_F(CmdFilaTest, ArgumentosRuinsSaemComDois) {
   const std::vector<std::vector<std::string>> vCasos = {
-      {"--alerta-minutos"},       {"--alerta-minutos", "-1"}, {"--alerta-minutos", "5m"},
-      {"--alerta-minutos", ""},   {"--json", "extra"},        {"--dir"},
+      {"--alerta-minutos"},
+      {"--alerta-minutos", "-1"},
+      {"--alerta-minutos", "5m"},
+      {"--alerta-minutos", ""},
+      {"--json", "extra"},
+      {"--dir"},
       {"--json", "--prometheus"},
+      {"--prometheus", "--completo"},
+      {"--completo", "--prometheus"},
   };
   for (const auto& vArgs : vCasos) {
     SCOPED_TRACE(testing::PrintToString(vArgs));
@@ -166,9 +290,9 @@ TEST_F(CmdFilaTest, ArgumentosRuinsSaemComDois) {
     vLinha.insert(vLinha.end(), vArgs.begin(), vArgs.end());
     const TResultado r = ExecutaAdmin(vLinha, vPasta.Caminho());
     EXPECT_EQ(r.Codigo, 2);
-    EXPECT_EQ(
-        r.Erro,
-        "uso: quenarde-admin fila [--dir PASTA] [--json|--prometheus] [--alerta-minutos N]\n");
+    EXPECT_EQ(r.Erro,
+              "uso: quenarde-admin fila [--dir PASTA] [--json|--prometheus] [--completo] "
+              "[--alerta-minutos N]\n");
   }
 }
 
