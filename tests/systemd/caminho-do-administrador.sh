@@ -8,8 +8,9 @@
 #   process killed with SIGKILL and brought back by Restart=; the status line; a read-only
 #   database, a frozen server and unreadable settings, each seen in the status and the journal;
 #   systemctl stop in the middle of a backlog, within the stop timeout, nothing half-applied, the
-#   rest applied after a start; the package installed again (an upgrade: the service restarted, settings and scripts kept);
-#   apt purge.
+#   rest applied after a start; the package installed again (an upgrade: the service restarted,
+#   settings and scripts kept); apt remove then apt install (an enabled service runs again); a
+#   disabled service left stopped by an upgrade; apt purge.
 # Usage: caminho-do-administrador.sh PREPARADO SCHEMA.sql
 #   PREPARADO: the folder of preparar.sh (the package and the tree's tarball).
 # Needs root (exits 77 otherwise, which ctest reports as skipped).
@@ -376,6 +377,24 @@ igual "$FALHA_ID.json" "$(arquivos_da_fila)" "scripts after the upgrade"
 ID="$(enfileira_cliente 106)"
 espera 30 "a row queued after the upgrade worked" sem_pendentes
 igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after the upgrade"
+
+passo "apt remove, then apt install: the enabled service runs again"
+dentro env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q quenarde 2>&1 | sed 's/^/   /'
+igual inactive "$(propriedade ActiveState)" "the state after remove"
+SAIDA_APT="$(dentro sh -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./quenarde_*.deb' 2>&1)" ||
+  falha "apt install after remove failed: $SAIDA_APT"
+igual enabled "$(dentro systemctl is-enabled quenarde.service)" "is-enabled after remove and install"
+espera 30 "the service active after remove and install" ativo
+ID="$(enfileira_cliente 107)"
+espera 30 "a row queued after remove and install worked" sem_pendentes
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after remove and install"
+
+passo "a disabled service stays stopped through an upgrade"
+dentro systemctl disable --now quenarde.service 2>&1 | sed 's/^/   /'
+SAIDA_APT="$(dentro sh -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall ./quenarde_*.deb' 2>&1)" ||
+  falha "apt install --reinstall of a disabled service failed: $SAIDA_APT"
+igual disabled "$(dentro systemctl is-enabled quenarde.service)" "is-enabled of a disabled service after the upgrade"
+igual inactive "$(propriedade ActiveState)" "a disabled service after the upgrade"
 
 passo "apt purge quenarde"
 CLIENTES_ANTES="$(sql "SELECT COUNT(*) FROM CLIENTE")"
