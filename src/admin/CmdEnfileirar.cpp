@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/ArquivoProtegido.h>
 #include <quenarde/admin/Command.h>
 #include <quenarde/admin/LeituraSenha.h>
@@ -120,8 +119,7 @@ void AbreConexaoDoProdutor(const TArgsEnfileirar& pArgs, TConnection& pConexao) 
 int Enfileira(const TArgsEnfileirar& pArgs) {
   TConnection vConexao;
   if (pArgs.Caminho.empty()) {
-    ExigeAmbienteDoServico();
-    AbreConexao(vConexao);
+    AbreConexao(vConexao);  // deciphers caminho.ini: raises when the key file cannot be read
   } else {
     AbreConexaoDoProdutor(pArgs, vConexao);
   }

@@ -83,6 +83,9 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
       {"Service.UMask", "0027"},
       {"Service.ReadWritePaths", "/opt/quenarde/FILA /opt/quenarde/log"},
       {"Service.EnvironmentFile", "-/etc/default/quenarde"},
+      // The key as a credential; a lone newline (the built-in key) when its file is missing.
+      {"Service.LoadCredential", "chave-cifra:/etc/quenarde/chave-cifra"},
+      {"Service.SetCredential", "chave-cifra:\\n"},
       {"Service.RuntimeDirectory", "quenarde"},
       {"Service.RuntimeDirectoryMode", "0700"},
       {"Service.Environment", "FIREBIRD_LOCK=/run/quenarde"},

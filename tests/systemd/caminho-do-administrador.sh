@@ -3,12 +3,13 @@
 # checked from outside the service (the unit's state, the journal, the database read back with
 # isql-fb through the container's own Firebird server):
 #   apt install ./quenarde_*.deb; the store database on the server; a producer account in the
-#   producers' group; quenarde-admin configurar and verificar; the producer queues rows;
-#   systemctl enable --now and the rows applied, their scripts gone; systemctl restart; the main
-#   process killed with SIGKILL and brought back by Restart=; the status line; a read-only
-#   database, a frozen server and unreadable settings, each seen in the status and the journal;
-#   systemctl stop in the middle of a backlog, within the stop timeout, nothing half-applied, the
-#   rest applied after a start; the package installed again (an upgrade: the service restarted,
+#   producers' group; the site's cipher key file; quenarde-admin configurar and verificar; the
+#   producer queues rows; systemctl enable --now and the rows applied, their scripts gone;
+#   systemctl restart; the main process killed with SIGKILL and brought back by Restart=; the
+#   status line; a drain by hand as root with the site key; a read-only database, a frozen server
+#   and unreadable settings, each seen in the status and the journal; systemctl stop in the
+#   middle of a backlog, within the stop timeout, nothing half-applied, the rest applied after a
+#   start; the package installed again (an upgrade: the service restarted,
 #   settings and scripts kept); apt remove then apt install (an enabled service runs again); a
 #   disabled service left stopped by an upgrade; apt purge.
 # Usage: caminho-do-administrador.sh PREPARADO SCHEMA.sql
@@ -165,6 +166,11 @@ passo "a producer account in group $GRUPO_PRODUTORES"
 dentro useradd --create-home --shell /bin/bash "$PRODUTOR"
 dentro adduser --quiet "$PRODUTOR" "$GRUPO_PRODUTORES"
 
+passo "the site's cipher key in a file of root's alone"
+CHAVE=/etc/quenarde/chave-cifra
+dentro install -d -m 0755 /etc/quenarde
+dentro sh -c "umask 077 && printf 'loja 42\n' >$CHAVE"
+
 passo "quenarde-admin configurar (password on stdin)"
 printf '%s\n' "$SENHA_BD" |
   dentro "$ADMIN" configurar --dir "$PASTA" --caminho "$CAMINHO" --usuario SYSDBA --senha - ||
@@ -173,7 +179,7 @@ igual "root:quenarde 640" "$(dentro stat -c '%U:%G %a' "$PASTA/caminho.ini")" "c
 if dentro grep -qF "$SENHA_BD" "$PASTA/caminho.ini"; then falha "the password is in caminho.ini in the clear"; fi
 
 passo "the producer reads none of the service's secrets"
-for segredo in "$PASTA/caminho.ini" /etc/default/quenarde; do
+for segredo in "$PASTA/caminho.ini" "$CHAVE" /etc/default/quenarde; do
   if dentro runuser -u "$PRODUTOR" -- cat "$segredo" >/dev/null 2>&1; then
     falha "the producer reads $segredo"
   fi
@@ -246,6 +252,15 @@ igual notify "$(propriedade Type)" "the unit's type"
 STATUS="$(propriedade StatusText)"
 echo "   Status: $STATUS"
 case "$STATUS" in "Pendentes: 0; último lote às "*) ;; *) falha "status after the rows: '$STATUS'" ;; esac
+
+passo "a hand run with the site key: systemctl stop quenarde; quenarde --esvaziar as root"
+dentro systemctl stop quenarde.service
+ID="$(enfileira_cliente 108)"
+SAIDA_MANUAL="$(dentro sh -c "cd / && $PASTA/quenarde --esvaziar" 2>&1)" ||
+  falha "the hand run failed: $SAIDA_MANUAL"
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row of the hand run"
+dentro systemctl start quenarde.service
+espera 30 "the service active again" ativo
 
 # TEXT in the unit's warnings and errors (journalctl -p with --after-cursor skips the first
 # match, so each step looks for a text of its own in the whole journal).
