@@ -14,6 +14,8 @@ PACKAGES=(
   lintian
   # hardening-check: the hardening flags read back from the built programs
   devscripts
+  # the manual pages' checker
+  mandoc
   fonts-dejavu-core fonts-liberation
   # the tests under a real systemd: a Debian tree booted in a container
   mmdebstrap systemd-container
