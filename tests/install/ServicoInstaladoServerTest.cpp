@@ -78,6 +78,9 @@ const std::map<std::string, TDono> Esperados = {
     {"opt/quenarde", {"root", "root", 0755}},
     {"opt/quenarde/quenarde", {"root", "root", 0755}},
     {"opt/quenarde/quenarde-admin", {"root", "root", 0755}},
+    // The programs on PATH: links (a link's own mode is always 0777).
+    {"usr/bin/quenarde-admin", {"root", "root", 0777}},
+    {"usr/sbin/quenarde", {"root", "root", 0777}},
     {"opt/quenarde/FILA", {"quenarde", "quenarde-fila", 03730}},
     {"opt/quenarde/log", {"quenarde", "quenarde", 0750}},
     {"lib/systemd/system/quenarde.service", {"root", "root", 0644}},
@@ -293,7 +296,10 @@ TEST_F(ServicoInstalado, DonosEModosDeTudoQueOPacoteInstalaECria) {
     EXPECT_EQ(NomeGrupo(vInfo.st_gid), vEsperado->second.Grupo);
     EXPECT_EQ(vInfo.st_mode & 07777, vEsperado->second.Modo);
   }
-  for (const auto& [vNome, vDono] : Esperados) EXPECT_TRUE(fs::exists(vRaiz.File(vNome))) << vNome;
+  // symlink_status: a link to the installation folder points outside this tree.
+  for (const auto& [vNome, vDono] : Esperados) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(vRaiz.File(vNome)))) << vNome;
+  }
   // The account cannot log in.
   const passwd* vConta = ::getpwnam("quenarde");
   ASSERT_NE(vConta, nullptr);

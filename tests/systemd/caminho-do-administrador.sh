@@ -197,7 +197,8 @@ igual "$PRODUTOR:$GRUPO_PRODUTORES 640" "$(dentro stat -c '%U:%G %a' "$PASTA/FIL
   "a producer's script"
 
 passo "quenarde-admin verificar"
-VERIFICAR="$(dentro "$ADMIN" verificar --dir "$PASTA" 2>&1)" || falha "verificar failed: $VERIFICAR"
+# As the README says, the tool on PATH.
+VERIFICAR="$(dentro quenarde-admin verificar --dir "$PASTA" 2>&1)" || falha "verificar failed: $VERIFICAR"
 echo "$VERIFICAR" | sed 's/^/   /'
 
 passo "systemctl enable --now quenarde.service"
@@ -256,7 +257,8 @@ case "$STATUS" in "Pendentes: 0; último lote às "*) ;; *) falha "status after 
 passo "a hand run with the site key: systemctl stop quenarde; quenarde --esvaziar as root"
 dentro systemctl stop quenarde.service
 ID="$(enfileira_cliente 108)"
-SAIDA_MANUAL="$(dentro sh -c "cd / && $PASTA/quenarde --esvaziar" 2>&1)" ||
+# As the manual page says, the program on PATH.
+SAIDA_MANUAL="$(dentro sh -c "cd / && quenarde --esvaziar" 2>&1)" ||
   falha "the hand run failed: $SAIDA_MANUAL"
 igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row of the hand run"
 dentro systemctl start quenarde.service
