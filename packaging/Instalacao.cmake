@@ -14,6 +14,19 @@ set(QUENARDE_SYSUSERS_DIR "/usr/lib/sysusers.d" CACHE PATH
 install(TARGETS quenarde quenarde-admin RUNTIME DESTINATION . COMPONENT programas
         PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                     WORLD_READ WORLD_EXECUTE)
+# On PATH: quenarde-admin in /usr/bin (producers run it too), quenarde in /usr/sbin (root runs it
+# by hand). Links to the installation folder, written at install time for the prefix of the
+# install (as the unit): the programs still take it for their own folder, as they read their
+# path from /proc/self/exe, which names the link's target.
+install(CODE "
+  foreach(quenarde_link bin/quenarde-admin sbin/quenarde)
+    get_filename_component(quenarde_nome \"\${quenarde_link}\" NAME)
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}/usr/bin\" \"\$ENV{DESTDIR}/usr/sbin\")
+    file(REMOVE \"\$ENV{DESTDIR}/usr/\${quenarde_link}\")
+    file(CREATE_LINK \"\${CMAKE_INSTALL_PREFIX}/\${quenarde_nome}\"
+         \"\$ENV{DESTDIR}/usr/\${quenarde_link}\" SYMBOLIC)
+  endforeach()
+" COMPONENT programas)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/quenarde.sysusers DESTINATION ${QUENARDE_SYSUSERS_DIR}
         RENAME quenarde.conf COMPONENT programas)
 # The template of /etc/default/quenarde, copied by postinst when that file does not exist yet.

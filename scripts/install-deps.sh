@@ -12,6 +12,10 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb x11-utils xauth
   lintian
+  # hardening-check: the hardening flags read back from the built programs
+  devscripts
+  # the manual pages' checker
+  mandoc
   fonts-dejavu-core fonts-liberation
   # the tests under a real systemd: a Debian tree booted in a container
   mmdebstrap systemd-container

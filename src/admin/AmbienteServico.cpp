@@ -17,7 +17,8 @@ namespace quenarde::admin {
 
 namespace {
 
-const char* const VariaveisDoServico[] = {"QUENARDE_CHAVE_CIFRA", "QUENARDE_SENHA_PADRAO"};
+// The cipher key is not among them: it has a file of its own (ChaveCifra.h).
+const char* const VariaveisDoServico[] = {"QUENARDE_SENHA_PADRAO"};
 
 // systemd's blanks (it also ends a line at a carriage return).
 constexpr const char* Brancos = " \t\n\r\f\v";
@@ -91,14 +92,9 @@ void Aplica(const char* pNome, const std::map<std::string, std::string>& pVariav
   }
 }
 
-struct TAmbienteAplicado {
-  std::string Arquivo = ArquivoAmbientePadrao;
-  std::string Falha;
-};
-
-TAmbienteAplicado& AmbienteAplicado() {
-  static TAmbienteAplicado vAplicado;
-  return vAplicado;
+std::string& AmbienteAplicado() {
+  static std::string vArquivo = ArquivoAmbientePadrao;
+  return vArquivo;
 }
 
 }  // namespace
@@ -128,10 +124,9 @@ std::map<std::string, std::string> LeArquivoAmbiente(const std::string& pTexto,
     if (!vMotivo.empty()) {
       throw std::runtime_error(
           pArquivo + ", linha " + std::to_string(vNumero) + ": " + vMotivo +
-          "; o systemd e o quenarde-admin poderiam ler o arquivo de formas diferentes, e a chave "
-          "do serviço não seria a dos comandos. Escreva NOME=valor, sem barras invertidas nem "
-          "aspas (ou NOME=\"valor com brancos\"), e grave caminho.ini de novo com configurar se "
-          "a chave mudar");
+          "; o systemd e o quenarde-admin poderiam ler o arquivo de formas diferentes, e a senha "
+          "padrão do serviço não seria a dos comandos (esta não a usa). Escreva NOME=valor, sem "
+          "barras invertidas nem aspas (ou NOME=\"valor com brancos\")");
     }
   }
   return vVariaveis;
@@ -149,7 +144,7 @@ bool AplicaAmbienteDoServico(const std::string& pArquivo, std::string& pErro) {
   if (vArquivo) vTexto << vArquivo.rdbuf();  // an empty file inserts nothing: not an error
   if (!vArquivo.is_open() || vArquivo.bad()) {
     pErro = "não foi possível ler " + pArquivo +
-            " (a chave de cifra do serviço): " + std::strerror(errno) +
+            " (a senha padrão do serviço): " + std::strerror(errno) +
             "; rode como root (o arquivo é só dele)";
     return false;
   }
@@ -163,14 +158,8 @@ bool AplicaAmbienteDoServico(const std::string& pArquivo, std::string& pErro) {
   return true;
 }
 
-void RegistraAmbiente(const std::string& pArquivo, const std::string& pFalha) {
-  AmbienteAplicado() = {pArquivo, pFalha};
-}
+void RegistraAmbiente(const std::string& pArquivo) { AmbienteAplicado() = pArquivo; }
 
-const std::string& ArquivoAmbiente() { return AmbienteAplicado().Arquivo; }
-
-void ExigeAmbienteDoServico() {
-  if (!AmbienteAplicado().Falha.empty()) throw std::runtime_error(AmbienteAplicado().Falha);
-}
+const std::string& ArquivoAmbiente() { return AmbienteAplicado(); }
 
 }  // namespace quenarde::admin

@@ -7,7 +7,7 @@
 
 namespace quenarde::admin {
 
-// The service's environment file (EnvironmentFile= of quenarde.service).
+// The service's environment file (EnvironmentFile= of quenarde.service): the default password.
 inline constexpr const char* ArquivoAmbientePadrao = "/etc/default/quenarde";
 
 // Takes "--ambiente ARQUIVO" out of pArgs (anywhere) into pArquivo, which keeps its value
@@ -24,19 +24,16 @@ bool SeparaAmbiente(std::vector<std::string>& pArgs, std::string& pArquivo);
 std::map<std::string, std::string> LeArquivoAmbiente(const std::string& pTexto,
                                                      const std::string& pArquivo);
 
-// Gives this process the cipher key and default password the service gets: when pArquivo
-// exists, QUENARDE_CHAVE_CIFRA and QUENARDE_SENHA_PADRAO become its values (unset when it has
-// none), and a different value in the caller's environment is reported on stderr; when it does
-// not exist, nothing changes. Must run before the cipher is first used. Returns false, with
-// the reason in pErro, when the file exists but cannot be read or is refused.
+// Gives this process the default password the service gets (the cipher key has a file of its
+// own, ChaveCifra.h): when pArquivo exists, QUENARDE_SENHA_PADRAO becomes its value (unset when
+// it has none), and a different value in the caller's environment is reported on stderr; when it
+// does not exist, nothing changes. Returns false, with the reason in pErro, when the file exists
+// but cannot be read or is refused.
 bool AplicaAmbienteDoServico(const std::string& pArquivo, std::string& pErro);
 
 // quenarde-admin's main applies the environment file for every command and records which file
-// and how it went (pFalha empty: applied, or absent). A command that needs the key only on some
-// paths (enfileirar through caminho.ini) calls ExigeAmbienteDoServico there, which raises with
-// the reason when the file could not be applied.
-void RegistraAmbiente(const std::string& pArquivo, const std::string& pFalha);
+// (verificar checks its permissions).
+void RegistraAmbiente(const std::string& pArquivo);
 const std::string& ArquivoAmbiente();  // ArquivoAmbientePadrao until main records another
-void ExigeAmbienteDoServico();
 
 }  // namespace quenarde::admin

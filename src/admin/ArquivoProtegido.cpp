@@ -23,7 +23,9 @@ std::runtime_error Falha(const std::string& pAcao, const std::string& pCaminho) 
 // The group the service runs as; a caller outside it (not root) keeps its own group.
 void DaOGrupoDoServico(int pDescritor) {
   const group* vGrupo = ::getgrnam("quenarde");
-  if (vGrupo != nullptr) (void)::fchown(pDescritor, static_cast<uid_t>(-1), vGrupo->gr_gid);
+  if (vGrupo != nullptr && ::fchown(pDescritor, static_cast<uid_t>(-1), vGrupo->gr_gid) != 0) {
+    // Best effort: the file keeps the caller's group.
+  }
 }
 
 void EscreveTudo(int pDescritor, const std::string& pBytes, const std::string& pCaminho) {

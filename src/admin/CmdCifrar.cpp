@@ -60,14 +60,17 @@ int Decifrar(const std::vector<std::string>& pArgs) {
 
 const bool vCifrarRegistrado = RegisterCommand(
     {"cifrar", "cifrar TEXTO|- [--tamanho N]", &Cifrar,
-     "Cifra TEXTO com a chave do serviço (QUENARDE_CHAVE_CIFRA de /etc/default/quenarde), como\n"
-     "USUARIO e SENHA de caminho.ini; com \"-\" lê o texto da primeira linha da entrada padrão,\n"
+     "Cifra TEXTO com a chave de cifra do site (/etc/quenarde/chave-cifra, a que o serviço\n"
+     "recebe), como USUARIO e SENHA de caminho.ini; com \"-\" lê o texto da primeira linha da "
+     "entrada padrão,\n"
      "para que uma senha nunca apareça na lista de processos. --tamanho N completa o texto até\n"
      "N caracteres antes de cifrar (a cifra não revela o tamanho de uma senha curta).\n"
-     "Saída: 0, ou 2 com argumentos ruins."});
-const bool vDecifrarRegistrado = RegisterCommand({"decifrar", "decifrar CIFRA", &Decifrar,
-                                                  "Decifra CIFRA com a chave do serviço e mostra o "
-                                                  "texto. Saída: 0, ou 2 com argumentos ruins."});
+     "Saída: 0; 1 quando a chave não pode ser lida; 2 com argumentos ruins."});
+const bool vDecifrarRegistrado =
+    RegisterCommand({"decifrar", "decifrar CIFRA", &Decifrar,
+                     "Decifra CIFRA com a chave do serviço e mostra o "
+                     "texto. Saída: 0; 1 quando a chave não pode ser lida; 2 com "
+                     "argumentos ruins."});
 
 }  // namespace
 }  // namespace quenarde::admin

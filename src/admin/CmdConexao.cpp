@@ -1,10 +1,12 @@
 // conexao: checks the connection manager's parameters (ini files, registry)
 // and stores them in the registry.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <quenarde/admin/Command.h>
+#include <quenarde/admin/LeituraSenha.h>
 #include <quenarde/db/Connection.h>
 #include <quenarde/persistence/Util.Conexao.h>
 #include <quenarde/platform/Exceptions.h>
@@ -63,17 +65,22 @@ int Verifica(const std::vector<std::string>& pArgs) {
   return vCodigo;
 }
 
-// The password "-" is read from the first line of the standard input, so that
-// it need not show in the process list.
+// The password never goes on the command line: "-" reads it from the first line of the standard
+// input, and without it it is asked on the terminal with the echo off.
 int GravaRegistro(const std::vector<std::string>& pArgs) {
-  if (pArgs.size() != 4) return UsageError("conexao");
-  std::string vSenha = pArgs[3];
-  if (vSenha == "-") {
-    std::getline(std::cin, vSenha);
-    if (!vSenha.empty() && vSenha.back() == '\r') vSenha.pop_back();
+  if (pArgs.size() < 3 || pArgs.size() > 4 || (pArgs.size() == 4 && pArgs[3] != "-")) {
+    return UsageError("conexao");
+  }
+  const std::optional<std::string> vSenha =
+      pArgs.size() == 4 ? LeLinhaDaEntrada()
+                        : PerguntaNoTerminal("Senha de " + pArgs[2] + " em " + pArgs[1] + ": ");
+  if (!vSenha) {
+    std::cerr << "conexao gravar-registro: sem terminal para perguntar a senha; passe-a pela "
+                 "entrada padrão com -\n";
+    return 1;
   }
   if (!TConexao::get().AtualizaOuInsereParametrosConexaoRegistroWindows("Morvane", pArgs[1],
-                                                                        pArgs[2], vSenha)) {
+                                                                        pArgs[2], *vSenha)) {
     std::cerr << "Não foi possível gravar os parâmetros de conexão no registro (veja o log).\n";
     return 1;
   }
@@ -87,11 +94,12 @@ int Conexao(const std::vector<std::string>& pArgs) {
 }
 
 const bool vConexaoRegistrado = RegisterCommand(
-    {"conexao", "conexao [--dir PASTA] | gravar-registro CAMINHO USUARIO SENHA|-", &Conexao,
+    {"conexao", "conexao [--dir PASTA] | gravar-registro CAMINHO USUARIO [-]", &Conexao,
      "Sem subcomando: mostra de onde o gerenciador de conexões da biblioteca tira os parâmetros\n"
      "na PASTA (Caminho.ini, Caminho.dir, o registro, Morvane.ini), o caminho, o usuário e a\n"
      "data e a hora do servidor. gravar-registro grava CAMINHO, USUARIO e SENHA (cifrados) na\n"
-     "chave Morvane do registro da máquina; com \"-\" a senha vem da entrada padrão.\n"
+     "chave Morvane do registro da máquina; a senha é perguntada no terminal sem eco, ou lida\n"
+     "da primeira linha da entrada padrão com \"-\"; nunca vai na linha de comando.\n"
      "Saída: 0, 1 quando o banco não abre ou não há parâmetros, 2 com argumentos ruins."});
 
 }  // namespace

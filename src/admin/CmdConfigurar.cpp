@@ -71,10 +71,11 @@ int Configurar(const std::vector<std::string>& pArgs) {
 
 const bool vRegistrado = RegisterCommand(
     {"configurar",
-     "configurar --dir PASTA --caminho BANCO --usuario U [--senha -] [--ambiente ARQUIVO]",
+     "configurar --dir PASTA --caminho BANCO --usuario U [--senha -] [--chave ARQUIVO]",
      &Configurar,
      "Grava PASTA/caminho.ini (seção DATABASEESTOQUE: CAMINHO, e USUARIO e SENHA cifrados com a\n"
-     "chave do serviço), mantendo as outras seções, criado 0640 com o grupo quenarde, e então\n"
+     "chave de cifra do site, /etc/quenarde/chave-cifra), mantendo as outras seções, criado 0640 "
+     "com o grupo quenarde, e então\n"
      "confere a conexão como verificar. A senha é perguntada no terminal sem eco, ou lida da\n"
      "entrada padrão com --senha -; nunca vai na linha de comando. Saída: 0 quando conecta,\n"
      "1 com o motivo, 2 com argumentos ruins."});

@@ -10,7 +10,6 @@
 
 #include <sys/stat.h>
 
-#include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/ArquivoProtegido.h>
 #include <quenarde/admin/Command.h>
 #include <quenarde/admin/LeituraSenha.h>
@@ -137,8 +136,7 @@ void ExigeNomeLivre(const std::string& pCaminho) {
 int Enfileira(const TArgsEnfileirar& pArgs) {
   TConnection vConexao;
   if (pArgs.Caminho.empty()) {
-    ExigeAmbienteDoServico();
-    AbreConexao(vConexao);
+    AbreConexao(vConexao);  // deciphers caminho.ini: raises when the key file cannot be read
   } else {
     AbreConexaoDoProdutor(pArgs, vConexao);
   }

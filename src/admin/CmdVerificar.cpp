@@ -25,6 +25,7 @@
 #include <quenarde/admin/PermissoesSegredos.h>
 #include <quenarde/admin/VerificacaoConexao.h>
 #include <quenarde/db/Connection.h>
+#include <quenarde/infra/ChaveCifra.h>
 #include <quenarde/platform/Paths.h>
 
 namespace quenarde::admin {
@@ -97,7 +98,8 @@ int Verificar(const std::vector<std::string>& pArgs) {
   // The installation folder is where caminho.ini (and the log) live.
   if (!vPasta.empty()) OverrideExeDir(vPasta);
   const std::string vInstalacao = IncludeTrailingPathDelimiter(ExeDir());
-  for (const std::string& vAviso : AvisosDePermissao(vInstalacao, ArquivoAmbiente())) {
+  for (const std::string& vAviso :
+       AvisosDePermissao(vInstalacao, {ArquivoChaveCifra(), ArquivoAmbiente()})) {
     std::cerr << vAviso << "\n";
   }
   for (const std::string& vAviso : AvisosDoGrupoDoServico()) std::cerr << vAviso << "\n";
@@ -108,10 +110,11 @@ int Verificar(const std::vector<std::string>& pArgs) {
 }
 
 const bool vVerificarRegistrado = RegisterCommand(
-    {"verificar", "verificar [--dir PASTA] [--ambiente ARQUIVO]", &Verificar,
+    {"verificar", "verificar [--dir PASTA] [--chave ARQUIVO] [--ambiente ARQUIVO]", &Verificar,
      "Confere a instalação da PASTA como o serviço a usa. Avisa (aviso: ..., com o comando que\n"
      "corrige) quando um arquivo com segredo pode ser lido por outros (caminho.ini, Caminho.ini,\n"
-     "Caminho.dir, Morvane.ini, MorvaneCheckout.ini em qualquer caixa, o arquivo de ambiente, os\n"
+     "Caminho.dir, Morvane.ini, MorvaneCheckout.ini em qualquer caixa, a chave de cifra do site,\n"
+     "o arquivo de ambiente, os "
      "valores do registro com senha) e quando outra conta além da do serviço está no grupo\n"
      "quenarde. Depois, como a conta do serviço (a dona de FILA/, quando roda como root): lê\n"
      "caminho.ini, grava em FILA/ e em log/, abre o banco para gravação, confere as tabelas da\n"

@@ -7,7 +7,8 @@
 namespace quenarde::admin {
 
 // One sub-command of quenarde-admin. Run receives the arguments after the
-// command word (without "--ambiente ARQUIVO", which main applies first) and
+// command word (without "--chave ARQUIVO" and "--ambiente ARQUIVO", which main
+// applies first) and
 // returns the process exit code (2 = bad arguments).
 struct TCommand {
   std::string Name;
@@ -17,7 +18,7 @@ struct TCommand {
   // command does, its options, what it reads and writes, its exit codes.
   std::string Ajuda;
   // It deciphers or enciphers (caminho.ini, the registry, the cipher itself):
-  // it does not run unless the service's environment file was applied.
+  // it does not run unless the site's key file could be read.
   bool UsaChave = true;
 };
 

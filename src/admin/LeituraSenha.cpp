@@ -82,7 +82,9 @@ std::optional<std::string> PerguntaNoTerminal(const std::string& pPergunta) {
   std::string vLinha;
   {
     const TEcoDesligado vSemEco(vTerminal);
-    (void)::write(vTerminal, pPergunta.data(), pPergunta.size());
+    if (::write(vTerminal, pPergunta.data(), pPergunta.size()) < 0) {
+      // A prompt that does not reach the terminal still reads the answer.
+    }
     char c = 0;
     while (::read(vTerminal, &c, 1) == 1 && c != '\n') vLinha += c;
   }

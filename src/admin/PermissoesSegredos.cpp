@@ -116,12 +116,13 @@ void AvisaConfiguracoes(const std::string& pPasta, std::vector<std::string>& pAv
 }  // namespace
 
 std::vector<std::string> AvisosDePermissao(const std::string& pPasta,
-                                           const std::string& pArquivoAmbiente) {
+                                           const std::vector<std::string>& pArquivosDoRoot) {
   std::vector<std::string> vAvisos;
   AvisaConfiguracoes(IncludeTrailingPathDelimiter(pPasta), vAvisos);
-  AvisaSeAberto(pArquivoAmbiente, false,
-                "chown root:root " + pArquivoAmbiente + " && chmod 0600 " + pArquivoAmbiente,
-                vAvisos);
+  for (const std::string& vArquivo : pArquivosDoRoot) {
+    AvisaSeAberto(vArquivo, false, "chown root:root " + vArquivo + " && chmod 0600 " + vArquivo,
+                  vAvisos);
+  }
   AvisaRegistro(HKEY_LOCAL_MACHINE, vAvisos);
   AvisaRegistro(HKEY_CURRENT_USER, vAvisos);
   return vAvisos;

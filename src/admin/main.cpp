@@ -1,10 +1,17 @@
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include <quenarde/admin/AmbienteServico.h>
 #include <quenarde/admin/Command.h>
+#include <quenarde/admin/ConexaoAdmin.h>
+#include <quenarde/infra/ChaveCifra.h>
+#include <quenarde/infra/Util.Criptografia.h>
 
 namespace quenarde::admin {
 
@@ -36,7 +43,8 @@ int UsageError(const std::string& pCommandName) {
 namespace {
 
 void ListaComandos(std::ostream& pSaida) {
-  pSaida << "uso: quenarde-admin COMANDO [ARGUMENTOS] [--ambiente ARQUIVO]\n\ncomandos:\n";
+  pSaida << "uso: quenarde-admin COMANDO [ARGUMENTOS] [--chave ARQUIVO] [--ambiente ARQUIVO]\n\n"
+            "comandos:\n";
   for (const TCommand& vCommand : Commands()) pSaida << "  " << vCommand.Usage << "\n";
   pSaida << "\nquenarde-admin COMANDO --help explica um comando; man 8 quenarde-admin, todos.\n";
 }
@@ -49,26 +57,41 @@ int PrintUsage() {
 int Ajuda(const TCommand& pCommand) {
   std::cout << "uso: quenarde-admin " << pCommand.Usage << "\n\n"
             << pCommand.Ajuda << "\n\n"
-            << "Todo comando aceita --ambiente ARQUIVO: o arquivo de ambiente do serviço (padrão "
-            << ArquivoAmbientePadrao
-            << "), lido como o systemd o lê; a chave de cifra dele vale para todos.\n";
+            << "Todo comando aceita --chave ARQUIVO: o arquivo da chave de cifra do site (padrão "
+            << ArquivoChaveCifraPadrao
+            << ", só do root), a mesma que o serviço recebe do systemd; e --ambiente ARQUIVO: o "
+               "arquivo de ambiente do serviço (padrão "
+            << ArquivoAmbientePadrao << "), lido como o systemd o lê.\n";
   return 0;
 }
 
-// The service's environment file, for every command: one key source, read as systemd reads it.
-// A command that needs the key stops when the file cannot be applied; the others go on, and may
-// still ask for it on the path that needs it (ExigeAmbienteDoServico).
+// The site's key file and the service's environment file, for every command: one key source,
+// read by the routine the programs use. A command that needs the key stops when it cannot be
+// read; the others go on, and fail on the path that deciphers (the cipher raises, naming the file).
 bool AplicaAmbiente(const TCommand& pCommand, std::vector<std::string>& pArgs, int& pCodigo) {
   std::string vArquivo = ArquivoAmbientePadrao;
-  if (!SeparaAmbiente(pArgs, vArquivo)) {
+  std::string vChave = ArquivoChaveCifraPadrao;
+  if (!SeparaAmbiente(pArgs, vArquivo) || !SeparaOpcao(pArgs, "--chave", vChave)) {
     pCodigo = UsageError(pCommand);
     return false;
   }
+  DefineArquivoChaveCifra(vChave);
+  if (std::getenv("QUENARDE_CHAVE_CIFRA") != nullptr) {
+    std::cerr << "aviso: QUENARDE_CHAVE_CIFRA do ambiente não vale mais; a chave de cifra é a de "
+              << vChave << "\n";
+  }
   std::string vErro;
   AplicaAmbienteDoServico(vArquivo, vErro);
-  RegistraAmbiente(vArquivo, vErro);
-  if (!vErro.empty() && pCommand.UsaChave) {
-    std::cerr << "quenarde-admin " << pCommand.Name << ": " << vErro << "\n";
+  RegistraAmbiente(vArquivo);
+  // Another account cannot read root's file, and needs nothing of it: only root is told.
+  if (!vErro.empty() && (::geteuid() == 0 || ::access(vArquivo.c_str(), R_OK) == 0)) {
+    std::cerr << "aviso: " << vErro << "\n";
+  }
+  if (!pCommand.UsaChave) return true;
+  try {
+    TCriptografia::get();  // read now, before any command drops root's rights
+  } catch (const std::exception& E) {
+    std::cerr << "quenarde-admin " << pCommand.Name << ": " << E.what() << "\n";
     pCodigo = 1;
     return false;
   }

@@ -1,7 +1,8 @@
 #include <quenarde/infra/Util.Criptografia.h>
 
-#include <cstdlib>
+#include <optional>
 
+#include <quenarde/infra/ChaveCifra.h>
 #include <quenarde/platform/Exceptions.h>
 #include <quenarde/platform/Format.h>
 #include <quenarde/platform/Paths.h>
@@ -22,7 +23,6 @@ constexpr std::uint16_t kModuloDeslocamento = 20;  // R (offset + 15 stays <= 35
 
 constexpr char kAlfabeto[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 constexpr const char* kChavePadrao = "MIRPOL";
-constexpr const char* kVariavelChave = "QUENARDE_CHAVE_CIFRA";
 
 int IndiceSimbolo(char pSimbolo) {
   if (pSimbolo >= '0' && pSimbolo <= '9') return pSimbolo - '0';
@@ -55,10 +55,10 @@ void ProcessaArquivo(const std::string& pEntrada, const std::string& pSaida,
   WriteBinaryFile(pSaida, vBytes);
 }
 
-std::u32string ChaveDoAmbiente() {
-  const char* vValor = std::getenv(kVariavelChave);
-  if (vValor == nullptr || *vValor == '\0') return ToU32(kChavePadrao);
-  return ToU32(vValor);
+std::u32string ChaveDoSite() {
+  const std::optional<std::string> vChave = ChaveCifraDoSite();
+  if (!vChave || vChave->empty()) return ToU32(kChavePadrao);
+  return ToU32(*vChave);
 }
 
 }  // namespace
@@ -66,7 +66,7 @@ std::u32string ChaveDoAmbiente() {
 TCriptografia::TCriptografia(std::u32string pChave) : vChave(std::move(pChave)) {}
 
 TCriptografia& TCriptografia::get() {
-  static TCriptografia vInstancia(ChaveDoAmbiente());
+  static TCriptografia vInstancia(ChaveDoSite());
   return vInstancia;
 }
 

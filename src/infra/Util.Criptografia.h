@@ -17,15 +17,19 @@ using TCallBack = std::function<void(const std::string& pMensagem)>;
 // decimal encoding treat characters as 8-bit: a code point above 255 loses its
 // high byte and does not come back unchanged.
 //
-// Key of the string cipher: the environment variable QUENARDE_CHAVE_CIFRA,
-// read once on first use of get(); when unset or empty the built-in default
-// "MIRPOL" applies. Every enciphered value already stored was made with the
+// Key of the string cipher: the site's key file (ChaveCifra.h), read once on
+// the first use of get() that succeeds; when there is no such file, or it is
+// empty, the built-in default "MIRPOL" applies. A key file that cannot be read
+// makes get() raise (std::runtime_error naming the file), never a cipher with
+// another key. Every enciphered value already stored was made with the
 // key in force at the time, so changing it makes those values unreadable.
 //
 // Thread safety: no mutable state; any thread may use the shared instance.
 class TCriptografia {
  public:
-  // The process-wide instance (created on first use, thread-safe).
+  // The process-wide instance (created on first use, thread-safe). Raises
+  // std::runtime_error, and is tried again on the next call, while the key
+  // file cannot be read.
   static TCriptografia& get();
 
   // Cipher text of 2 x max(code points of pValor, pTamanho) symbols of 0-9A-Z.
@@ -59,7 +63,7 @@ class TCriptografia {
   bool decriptaArquivo(const std::string& pArquivo, const std::string& pSenha,
                        const std::string& pExtensao, const TCallBack& pCallBAck = {}) const;
 
-  // The key the string cipher uses (from the environment or the default).
+  // The key the string cipher uses (from the key file or the default).
   const std::u32string& Chave() const { return vChave; }
 
  private:

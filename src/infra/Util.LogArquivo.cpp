@@ -109,8 +109,9 @@ void DaODonoDaPasta(int pArquivo, const std::string& pCaminho) {
   const std::size_t vBarra = pCaminho.find_last_of('/');
   const std::string vNomePasta = vBarra == std::string::npos ? "." : pCaminho.substr(0, vBarra + 1);
   if (::stat(vNomePasta.c_str(), &vPasta) != 0 || ::fstat(pArquivo, &vProprio) != 0) return;
-  if (vPasta.st_uid != vProprio.st_uid || vPasta.st_gid != vProprio.st_gid) {
-    (void)::fchown(pArquivo, vPasta.st_uid, vPasta.st_gid);
+  if ((vPasta.st_uid != vProprio.st_uid || vPasta.st_gid != vProprio.st_gid) &&
+      ::fchown(pArquivo, vPasta.st_uid, vPasta.st_gid) != 0) {
+    // Best effort: a file left with its creator's owner is still written by its creator.
   }
 }
 

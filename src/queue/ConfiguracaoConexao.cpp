@@ -5,8 +5,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <exception>
 
 #include <quenarde/db/Connection.h>
+#include <quenarde/infra/Util.Criptografia.h>
 #include <quenarde/platform/IniFile.h>
 #include <quenarde/queue/RotinasComunsOffline.h>
 
@@ -31,6 +33,12 @@ std::string ProblemaDeLeitura(const std::string& pArquivo) {
 std::string ProblemaPermanenteDeConexao() {
   const std::string vArquivo = DiretorioAplicacao() + "caminho.ini";
   if (std::string vProblema = ProblemaDeLeitura(vArquivo); !vProblema.empty()) return vProblema;
+  // Without its key the user and password of caminho.ini would come out garbled.
+  try {
+    TCriptografia::get();
+  } catch (const std::exception& E) {
+    return E.what();
+  }
   const std::string vCaminho = TMemIniFile(vArquivo).ReadString("DATABASEESTOQUE", "CAMINHO", "");
   if (vCaminho.empty()) {
     return "Caminho do banco de dados não configurado no arquivo caminho.ini (" + vArquivo +

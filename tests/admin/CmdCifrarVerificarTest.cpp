@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -50,8 +52,9 @@ TEST(CmdCifrarTest, ArgumentosRuinsSaemComDois) {
       {{"cifrar", "x", "y"}, "cifrar TEXTO|- [--tamanho N]"},
       {{"decifrar"}, "decifrar CIFRA"},
       {{"decifrar", "A", "B"}, "decifrar CIFRA"},
-      {{"verificar", "--dir"}, "verificar [--dir PASTA] [--ambiente ARQUIVO]"},
-      {{"verificar", "pasta"}, "verificar [--dir PASTA] [--ambiente ARQUIVO]"},
+      {{"verificar", "--dir"}, "verificar [--dir PASTA] [--chave ARQUIVO] [--ambiente ARQUIVO]"},
+      {{"verificar", "pasta"}, "verificar [--dir PASTA] [--chave ARQUIVO] [--ambiente ARQUIVO]"},
+      {{"cifrar", "x", "--chave"}, "cifrar TEXTO|- [--tamanho N]"},
   };
   for (const auto& vCaso : vCasos) {
     const TResultado r = ExecutaAdmin(vCaso.Args, vTemp.Caminho());
@@ -62,69 +65,68 @@ TEST(CmdCifrarTest, ArgumentosRuinsSaemComDois) {
   }
 }
 
-// Every command takes the service's key from its environment file, read as systemd reads it; a
-// line the two could read differently is refused with the line and what to write instead.
-TEST(CmdCifrarTest, ChaveDoArquivoDeAmbienteLidoComoOSystemdLe) {
-  TPastaTemp vTemp("admin-ambiente");
-  const std::string vArquivo = (vTemp.Caminho() / "ambiente").string();
-  const auto Cifra = [&](const std::string& pConteudo) {
-    std::ofstream(vArquivo, std::ios::binary | std::ios::trunc) << pConteudo;
-    return ExecutaAdmin({"cifrar", "segredo", "--ambiente", vArquivo}, vTemp.Caminho());
-  };
-  const auto ComAChave = [&](const std::string& pChave) {
-    ::setenv("QUENARDE_CHAVE_CIFRA", pChave.c_str(), 1);
-    const TResultado r = ExecutaAdmin({"cifrar", "segredo", "--ambiente", vArquivo + ".nao-existe"},
-                                      vTemp.Caminho());
-    ::unsetenv("QUENARDE_CHAVE_CIFRA");
+// Every command takes the site's key from its key file: its bytes, one trailing newline dropped;
+// no file or an empty one is the built-in key; a file that cannot be read stops the command,
+// naming the file, rather than cipher with another key.
+TEST(CmdCifrarTest, ChaveDoArquivoDaChave) {
+  TPastaTemp vTemp("admin-chave");
+  const std::string vArquivo = (vTemp.Caminho() / "chave-cifra").string();
+  const auto Cifra = [&](const std::optional<std::string>& pConteudo) {
+    std::filesystem::remove(vArquivo);
+    if (pConteudo) std::ofstream(vArquivo, std::ios::binary) << *pConteudo;
+    const TResultado r = ExecutaAdmin({"cifrar", "segredo", "--chave", vArquivo}, vTemp.Caminho());
+    EXPECT_EQ(r.Codigo, 0) << r.Erro;
     return r.Saida;
   };
-  const struct {
-    std::string Conteudo;
-    std::string Chave;
-  } vLidos[] = {
-      {"QUENARDE_CHAVE_CIFRA=abc\n", "abc"},
-      {"  QUENARDE_CHAVE_CIFRA = abc  \r\n", "abc"},
-      {"QUENARDE_CHAVE_CIFRA=\"a b\"\n", "a b"},
-      {"QUENARDE_CHAVE_CIFRA='a b'\n", "a b"},
-      {"# comentário\n; outro\n\nQUENARDE_CHAVE_CIFRA=abc # não é comentário\n",
-       "abc # não é comentário"},
-      {"QUENARDE_CHAVE_CIFRA=velha\nQUENARDE_CHAVE_CIFRA=nova", "nova"},
-  };
-  for (const auto& vCaso : vLidos) {
-    SCOPED_TRACE(vCaso.Conteudo);
-    const TResultado r = Cifra(vCaso.Conteudo);
-    ASSERT_EQ(r.Codigo, 0) << r.Erro;
-    EXPECT_EQ(r.Saida, ComAChave(vCaso.Chave));
+  const std::string vEmbutida = TCriptografia::get().encriptaString("segredo", 0) + "\n";
+  EXPECT_EQ(Cifra(std::nullopt), vEmbutida);
+  EXPECT_EQ(Cifra(""), vEmbutida);
+  EXPECT_EQ(Cifra("\n"), vEmbutida);
+  const std::string vDaLoja = Cifra("loja42");
+  EXPECT_NE(vDaLoja, vEmbutida);
+  EXPECT_EQ(Cifra("loja42\n"), vDaLoja);
+  // Nothing else is taken away or read as syntax: each of these is a key of its own.
+  const std::vector<std::string> vOutras = {"loja42\n\n", "loja42\r\n",
+                                            " loja42",    "loja42\v",
+                                            "\"loja42\"", "QUENARDE_CHAVE_CIFRA=loja42"};
+  for (const std::string& vConteudo : vOutras) {
+    SCOPED_TRACE(testing::PrintToString(vConteudo));
+    EXPECT_NE(Cifra(vConteudo), vDaLoja);
   }
-  const struct {
-    std::string Conteudo;
-    int Linha;
-  } vRecusados[] = {
-      {"QUENARDE_CHAVE_CIFRA=ab\\cd\n", 1},  // an escape for systemd, a character elsewhere
-      {"X=1\nQUENARDE_CHAVE_CIFRA=abc\\\nY=2\n", 2},  // continued on the next line
-      {"# fim \\\nQUENARDE_CHAVE_CIFRA=abc\n", 1},
-      {"QUENARDE_CHAVE_CIFRA=\"abc\n", 1},  // a quote left open spans lines
-      {"QUENARDE_CHAVE_CIFRA=ab\"c\"\n", 1},
-      {"export QUENARDE_CHAVE_CIFRA=abc\n", 1},
-      {"QUENARDE_CHAVE_CIFRA abc\n", 1},
-      {"X=1\rQUENARDE_CHAVE_CIFRA=abc\n", 1},  // a carriage return ends a line for systemd
-  };
-  for (const auto& vCaso : vRecusados) {
-    SCOPED_TRACE(vCaso.Conteudo);
-    const TResultado r = Cifra(vCaso.Conteudo);
+  // The same file deciphers what it ciphered.
+  std::ofstream(vArquivo, std::ios::binary | std::ios::trunc) << "loja42\n";
+  const TResultado vPlano = ExecutaAdmin(
+      {"decifrar", vDaLoja.substr(0, vDaLoja.size() - 1), "--chave", vArquivo}, vTemp.Caminho());
+  EXPECT_EQ(vPlano.Saida, "segredo\n") << vPlano.Erro;
+
+  // A folder in place of the file cannot be read (root reads any file, whatever its mode).
+  std::filesystem::remove(vArquivo);
+  std::filesystem::create_directory(vArquivo);
+  for (const char* vComando : {"cifrar", "decifrar"}) {
+    const TResultado r = ExecutaAdmin({vComando, "ABC", "--chave", vArquivo}, vTemp.Caminho());
     EXPECT_EQ(r.Codigo, 1);
     EXPECT_EQ(r.Saida, "");
-    EXPECT_EQ(r.Erro.rfind("quenarde-admin cifrar: " + vArquivo + ", linha " +
-                               std::to_string(vCaso.Linha) + ": ",
-                           0),
-              0u)
-        << r.Erro;
-    EXPECT_NE(r.Erro.find("Escreva NOME=valor"), std::string::npos) << r.Erro;
+    EXPECT_EQ(r.Erro, "quenarde-admin " + std::string(vComando) +
+                          ": Não foi possível ler a chave de cifra do site em " + vArquivo +
+                          ": Is a directory. Rode como root (o arquivo é só dele), ou corrija o "
+                          "arquivo.\n");
   }
   // A command that deciphers nothing is not held back by it.
-  const TResultado vExtenso =
-      ExecutaAdmin({"extenso", "1", "--ambiente", vArquivo}, vTemp.Caminho());
+  const TResultado vExtenso = ExecutaAdmin({"extenso", "1", "--chave", vArquivo}, vTemp.Caminho());
   EXPECT_EQ(vExtenso.Codigo, 0) << vExtenso.Erro;
+}
+
+// The environment file now carries the default password alone: a line systemd could read
+// otherwise is still named, as a warning that holds no command back.
+TEST(CmdCifrarTest, ArquivoDeAmbienteRecusadoSoAvisa) {
+  TPastaTemp vTemp("admin-ambiente");
+  const std::string vArquivo = (vTemp.Caminho() / "ambiente").string();
+  std::ofstream(vArquivo, std::ios::binary) << "X=1\nexport QUENARDE_SENHA_PADRAO=abc\n";
+  const TResultado r = ExecutaAdmin({"cifrar", "segredo", "--ambiente", vArquivo}, vTemp.Caminho());
+  EXPECT_EQ(r.Codigo, 0) << r.Erro;
+  EXPECT_EQ(r.Saida, TCriptografia::get().encriptaString("segredo", 0) + "\n");
+  EXPECT_EQ(r.Erro.rfind("aviso: " + vArquivo + ", linha 2: ", 0), 0u) << r.Erro;
+  EXPECT_NE(r.Erro.find("Escreva NOME=valor"), std::string::npos) << r.Erro;
 }
 
 // Every command explains itself with --help, on stdout, with exit 0.

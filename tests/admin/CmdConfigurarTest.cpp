@@ -50,11 +50,10 @@ void EsperaArquivoProtegido(const fs::path& pArquivo) {
   EXPECT_EQ(vInfo.st_gid, GrupoEsperado()) << pArquivo;
 }
 
-// Deciphers with the given site key, in a process of its own (the key is read once per process).
-std::string Decifra(const std::string& pCifra, const std::string& pChave, const fs::path& pTemp) {
-  ::setenv("QUENARDE_CHAVE_CIFRA", pChave.c_str(), 1);
-  const TResultado r = ExecutaAdmin({"decifrar", pCifra}, pTemp);
-  ::unsetenv("QUENARDE_CHAVE_CIFRA");
+// Deciphers with the given site key file, in a process of its own (the key is read once per
+// process).
+std::string Decifra(const std::string& pCifra, const fs::path& pChave, const fs::path& pTemp) {
+  const TResultado r = ExecutaAdmin({"decifrar", pCifra, "--chave", pChave.string()}, pTemp);
   EXPECT_EQ(r.Codigo, 0) << r.Erro;
   return r.Saida.empty() ? r.Saida : r.Saida.substr(0, r.Saida.size() - 1);
 }
@@ -66,14 +65,14 @@ TEST(CmdConfigurar, GravaComAChaveDoServicoGuardaOrestoEConecta) {
   std::ofstream(vIni) << "[QUENARDE]\r\nDIAS_LOG=7\r\n[DATABASEESTOQUE]\r\nCAMINHO=/velho.fdb\r\n"
                          "SENHA=XYZ\r\n";
   ::chmod(vIni.c_str(), 0644);
-  const fs::path vAmbiente = vTemp.Caminho() / "ambiente";
-  std::ofstream(vAmbiente) << "# chave do site\nQUENARDE_CHAVE_CIFRA=\"CHAVE DA LOJA\"\n";
+  const fs::path vChave = vTemp.Caminho() / "chave-cifra";
+  std::ofstream(vChave) << "CHAVE DA LOJA\n";
 
   // A key in the operator's shell is not the service's: the file's wins, with a warning.
   ::setenv("QUENARDE_CHAVE_CIFRA", "OUTRA", 1);
   const TResultado r =
       ExecutaAdmin({"configurar", "--dir", vTemp.Caminho().string(), "--caminho", vBanco.Path(),
-                    "--usuario", "SYSDBA", "--senha", "-", "--ambiente", vAmbiente.string()},
+                    "--usuario", "SYSDBA", "--senha", "-", "--chave", vChave.string()},
                    vTemp.Caminho(), "s3nh@ da loja\r\n");
   ::unsetenv("QUENARDE_CHAVE_CIFRA");
   ASSERT_EQ(r.Codigo, 0) << r.Erro;
@@ -84,22 +83,20 @@ TEST(CmdConfigurar, GravaComAChaveDoServicoGuardaOrestoEConecta) {
   const TMemIniFile vLido(vIni.string());
   EXPECT_EQ(vLido.ReadString("QUENARDE", "DIAS_LOG", ""), "7");
   EXPECT_EQ(vLido.ReadString("DATABASEESTOQUE", "CAMINHO", ""), vBanco.Path());
-  EXPECT_EQ(
-      Decifra(vLido.ReadString("DATABASEESTOQUE", "USUARIO", ""), "CHAVE DA LOJA", vTemp.Caminho()),
-      "SYSDBA");
-  EXPECT_EQ(
-      Decifra(vLido.ReadString("DATABASEESTOQUE", "SENHA", ""), "CHAVE DA LOJA", vTemp.Caminho()),
-      "s3nh@ da loja");
+  EXPECT_EQ(Decifra(vLido.ReadString("DATABASEESTOQUE", "USUARIO", ""), vChave, vTemp.Caminho()),
+            "SYSDBA");
+  EXPECT_EQ(Decifra(vLido.ReadString("DATABASEESTOQUE", "SENHA", ""), vChave, vTemp.Caminho()),
+            "s3nh@ da loja");
 }
 
 TEST(CmdConfigurar, FalhaDeConexaoSemTerminalEArgumentosRuins) {
   TPastaTemp vTemp("admin-configurar-falhas");
   const std::string vPasta = vTemp.Caminho().string();
-  const std::string vAmbiente = (vTemp.Caminho() / "nao-existe").string();
+  const std::string vChave = (vTemp.Caminho() / "nao-existe").string();
 
   const TResultado vSemBanco =
       ExecutaAdmin({"configurar", "--dir", vPasta, "--caminho", vPasta + "/nada.fdb", "--usuario",
-                    "SYSDBA", "--senha", "-", "--ambiente", vAmbiente},
+                    "SYSDBA", "--senha", "-", "--chave", vChave},
                    vTemp.Caminho(), "x\n");
   EXPECT_EQ(vSemBanco.Codigo, 1);
   EXPECT_EQ(vSemBanco.Erro.rfind("Não foi possível abrir o banco de dados " + vPasta, 0), 0u)
@@ -117,6 +114,7 @@ TEST(CmdConfigurar, FalhaDeConexaoSemTerminalEArgumentosRuins) {
       {"configurar", "--dir", vPasta, "--caminho", "x.fdb", "--usuario", "U", "--senha", "abc"},
       {"configurar", "--caminho", "x.fdb", "--usuario", "U"},
       {"configurar", "--dir", vPasta, "--caminho", "x.fdb", "--usuario", "U", "--ambiente"},
+      {"configurar", "--dir", vPasta, "--caminho", "x.fdb", "--usuario", "U", "--chave"},
   };
   for (const auto& vArgs : vRuins) {
     SCOPED_TRACE(testing::PrintToString(vArgs));
@@ -208,6 +206,8 @@ TEST(CmdVerificarTest, AvisaArquivosComSegredoLegiveisPorOutros) {
   std::ofstream(vUsuario / "SOFTWARE/valores.reg") << "\"Password\" = texto:z\n";
   const fs::path vAmbiente = vTemp.Caminho() / "ambiente";
   std::ofstream(vAmbiente) << "QUENARDE_SENHA_PADRAO=segredo\n";
+  const fs::path vChave = vTemp.Caminho() / "chave-cifra";
+  std::ofstream(vChave) << "\n";  // the built-in key, which caminho.ini is ciphered with
   testadmin::GravaCaminhoIni(vTemp.Caminho(), vBanco.Path(), "SYSDBA", "masterkey");
   const fs::path vIni = vTemp.Caminho() / "caminho.ini";
 
@@ -219,6 +219,7 @@ TEST(CmdVerificarTest, AvisaArquivosComSegredoLegiveisPorOutros) {
   const std::vector<TCaso> vCasos = {
       {vIni, 0644, true},
       {vAmbiente, 0604, true},
+      {vChave, 0604, true},
       {vMorvane / "valores.reg", 0644, true},
       {vUsuario / "SOFTWARE/valores.reg", 0602, true},
       {vOutra / "valores.reg", 0644, false},  // no password in it
@@ -226,9 +227,9 @@ TEST(CmdVerificarTest, AvisaArquivosComSegredoLegiveisPorOutros) {
   ::setenv("QUENARDE_REGISTRO_MAQUINA", vMaquina.c_str(), 1);
   ::setenv("QUENARDE_REGISTRO_USUARIO", vUsuario.c_str(), 1);
   const auto Verifica = [&] {
-    return ExecutaAdmin(
-        {"verificar", "--dir", vTemp.Caminho().string(), "--ambiente", vAmbiente.string()},
-        vTemp.Caminho());
+    return ExecutaAdmin({"verificar", "--dir", vTemp.Caminho().string(), "--ambiente",
+                         vAmbiente.string(), "--chave", vChave.string()},
+                        vTemp.Caminho());
   };
   for (const TCaso& vCaso : vCasos) ::chmod(vCaso.Arquivo.c_str(), vCaso.Modo);
   const TResultado vAberto = Verifica();

@@ -69,11 +69,20 @@ TEST_F(CmdRegistroConexaoTest, ArgumentosRuinsECaminhoRecusado) {
       {"registro", "gravar", "Morvane", "V", "datahora", "32/13/2026"},
       {"conexao", "--dir"},
       {"conexao", "gravar-registro", "/a.fdb"},
+      // A password on the command line shows in the process list: refused.
+      {"conexao", "gravar-registro", "/a.fdb", "BOB", "segredo"},
+      {"conexao", "gravar-registro", "/a.fdb", "BOB", "-", "x"},
   };
   for (const std::vector<std::string>& vArgs : vRuins) {
     const TResultado r = Admin(vArgs);
     EXPECT_EQ(r.Codigo, 2) << testing::PrintToString(vArgs) << r.Erro;
   }
+  // Without "-" the password is asked on the terminal, and there is none.
+  const TResultado vSemTerminal =
+      ExecutaAdmin({"conexao", "gravar-registro", "/a.fdb", "BOB"}, vSaidas.Path(), "");
+  EXPECT_EQ(vSemTerminal.Codigo, 1);
+  EXPECT_NE(vSemTerminal.Erro.find("sem terminal para perguntar a senha"), std::string::npos)
+      << vSemTerminal.Erro;
   const TResultado r = Admin({"registro", "gravar", "..\\..\\fora", "V", "texto", "x"});
   EXPECT_EQ(r.Codigo, 1);
   EXPECT_EQ(r.Erro,
@@ -99,7 +108,8 @@ TEST_F(CmdRegistroConexaoTest, ConexaoPorCaminhoIniEmQualquerCaixa) {
 
 TEST_F(CmdRegistroConexaoTest, ConexaoSoComAChaveDoRegistro) {
   const TTempDatabase vBanco;
-  TResultado r = Admin({"conexao", "gravar-registro", vBanco.Path(), "BOB", "segredo-2"});
+  TResultado r = ExecutaAdmin({"conexao", "gravar-registro", vBanco.Path(), "BOB", "-"},
+                              vSaidas.Path(), "segredo-2\r\n");
   ASSERT_EQ(r.Codigo, 0) << r.Erro;
   const std::string vValores =
       testadmin::LeTudo(vRegistro.Maquina() + "/SOFTWARE/QNV Informatica/Morvane/valores.reg");

@@ -44,11 +44,15 @@ inline TResultado ExecutaAdmin(const std::vector<std::string>& pArgs,
   std::string vExe = QUENARDE_BINARY_DIR "/src/quenarde-admin";
   std::vector<std::string> vArgs = {vExe};
   vArgs.insert(vArgs.end(), pArgs.begin(), pArgs.end());
-  // Every command applies the service's environment file: never this machine's, unless a test
-  // names one.
+  // Every command applies the service's environment file and reads the site's key file: never
+  // this machine's, unless a test names one.
   if (std::find(pArgs.begin(), pArgs.end(), "--ambiente") == pArgs.end()) {
     vArgs.push_back("--ambiente");
     vArgs.push_back((pTemp / "sem-ambiente-do-servico").string());
+  }
+  if (std::find(pArgs.begin(), pArgs.end(), "--chave") == pArgs.end()) {
+    vArgs.push_back("--chave");
+    vArgs.push_back((pTemp / "sem-chave-do-site").string());
   }
   std::vector<char*> vPonteiros;
   for (std::string& v : vArgs) vPonteiros.push_back(v.data());

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Instalacao.h"
@@ -227,6 +228,29 @@ TEST(Programa, PastaDeTravasDoFirebirdAlheiaOuAbertaERecusada) {
     EXPECT_NE(vErro.find("Pasta de travas do Firebird embutido recusada"), std::string::npos)
         << vErro;
     EXPECT_NE(vErro.find(vCaso.Motivo), std::string::npos) << vErro;
+  }
+}
+
+// A site key that cannot be read stops the program with the file's name, before a login with
+// another key: a drain by hand fails (1), the service does not start (78: settings that cannot
+// work, not restarted).
+TEST(Programa, ChaveDoSiteIlegivelParaComONomeDoArquivo) {
+  TTempDatabase vBanco;
+  test::TTempDir vCredenciais("qnd-cred");
+  std::filesystem::create_directory(vCredenciais.File("chave-cifra"));
+  const std::string vMotivo =
+      "Não foi possível ler a chave de cifra do site em " + vCredenciais.File("chave-cifra");
+  for (const auto& [vModo, vEsperado] :
+       {std::pair{"--esvaziar", 1}, std::pair{"--sem-janela", 78}}) {
+    SCOPED_TRACE(vModo);
+    TInstalacaoPrograma vInstalacao("qnd_chave");
+    vInstalacao.ApontaPara(vBanco);
+    TProcesso vProcesso(vInstalacao.Executavel(), {vModo},
+                        {{"DISPLAY", std::nullopt}, {"CREDENTIALS_DIRECTORY", vCredenciais.Path()}},
+                        vInstalacao.Arquivo("out"), vInstalacao.Arquivo("err"));
+    EXPECT_EQ(vProcesso.Espera(60s), vEsperado);
+    const std::string vErro = test::LeArquivo(vInstalacao.Arquivo("err"));
+    EXPECT_NE(vErro.find(vMotivo), std::string::npos) << vErro;
   }
 }
 

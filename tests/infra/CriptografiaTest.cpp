@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <quenarde/infra/ChaveCifra.h>
 #include <quenarde/infra/Util.Criptografia.h>
 #include <quenarde/platform/Exceptions.h>
 #include <quenarde/platform/Text.h>
@@ -22,15 +23,15 @@ bool SoSimbolos(const std::string& pTexto) {
   return true;
 }
 
-TEST(CriptografiaTest, ChavePadraoSemVariavelDeAmbiente) {
-  if (std::getenv("QUENARDE_CHAVE_CIFRA") != nullptr) GTEST_SKIP() << "chave definida no ambiente";
+TEST(CriptografiaTest, ChavePadraoSemArquivoDaChave) {
+  if (ChaveCifraDoSite()) GTEST_SKIP() << "chave do site nesta máquina";
   EXPECT_EQ(Cifra().Chave(), U"MIRPOL");
 }
 
 // The generator constants are a file format: values already stored in
 // caminho.ini files must keep deciphering.
 TEST(CriptografiaTest, ValoresConhecidosNaoMudam) {
-  if (std::getenv("QUENARDE_CHAVE_CIFRA") != nullptr) GTEST_SKIP() << "chave definida no ambiente";
+  if (ChaveCifraDoSite()) GTEST_SKIP() << "chave do site nesta máquina";
   EXPECT_EQ(Cifra().encriptaString("masterkey", 0), "AL75CJ7LUPELOTBL16");
   EXPECT_EQ(Cifra().encriptaString("SYSDBA", 10), "KMMUCMKAPLBIVWPINMTV");
   EXPECT_EQ(Cifra().decriptaString("KMMUCMKAPLBIVWPINMTV"), "SYSDBA");

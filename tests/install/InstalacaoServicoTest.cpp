@@ -39,13 +39,23 @@ const std::vector<std::string> Documentos = {
     "usr/share/lintian/overrides/quenarde", "usr/share/man/man8/quenarde.8.gz",
     "usr/share/man/man8/quenarde-admin.8.gz"};
 
+// The programs on PATH (the producers' too, for quenarde-admin).
+const std::vector<std::string> Atalhos = {"usr/bin/quenarde-admin", "usr/sbin/quenarde"};
+
 TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   test::TTempDir vRaiz("quenarde-instalacao");
   Instala(vRaiz.Path());
   std::set<std::string> vEsperados = {"opt/quenarde/quenarde", "opt/quenarde/quenarde-admin",
                                       Unidade, SysUsers, ModeloAmbiente};
   vEsperados.insert(Documentos.begin(), Documentos.end());
+  vEsperados.insert(Atalhos.begin(), Atalhos.end());
   EXPECT_EQ(Arquivos(vRaiz.Path()), vEsperados);
+  // On PATH: links to the programs in their folder.
+  for (const std::string& vAtalho : Atalhos) {
+    EXPECT_EQ(fs::read_symlink(vRaiz.File(vAtalho)),
+              fs::path("/opt/quenarde") / fs::path(vAtalho).filename())
+        << vAtalho;
+  }
   // Nothing installed is writable but by its owner (root, when installed by root).
   std::map<std::string, mode_t> vModos = {{"opt/quenarde/quenarde", 0755},
                                           {"opt/quenarde/quenarde-admin", 0755},
@@ -83,6 +93,9 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
       {"Service.UMask", "0027"},
       {"Service.ReadWritePaths", "/opt/quenarde/FILA /opt/quenarde/log"},
       {"Service.EnvironmentFile", "-/etc/default/quenarde"},
+      // The key as a credential; a lone newline (the built-in key) when its file is missing.
+      {"Service.LoadCredential", "chave-cifra:/etc/quenarde/chave-cifra"},
+      {"Service.SetCredential", "chave-cifra:\\n"},
       {"Service.RuntimeDirectory", "quenarde"},
       {"Service.RuntimeDirectoryMode", "0700"},
       {"Service.Environment", "FIREBIRD_LOCK=/run/quenarde"},
@@ -105,6 +118,7 @@ TEST(InstalacaoServico, ArvoreComOsDoisProgramasEAUnidade) {
   EXPECT_EQ(vOutraUnidade.at("Service.ExecStart"), "/srv/loja/quenarde --sem-janela");
   EXPECT_EQ(vOutraUnidade.at("Service.WorkingDirectory"), "/srv/loja");
   EXPECT_EQ(vOutraUnidade.at("Service.ReadWritePaths"), "/srv/loja/FILA /srv/loja/log");
+  EXPECT_EQ(fs::read_symlink(vOutra.File("usr/bin/quenarde-admin")), "/srv/loja/quenarde-admin");
 }
 
 // Every command of quenarde-admin has its entry in the manual page the package installs.
@@ -194,6 +208,11 @@ TEST(InstalacaoServico, PacoteDebianComDependencias) {
        {std::string("./opt/quenarde/quenarde"), std::string("./opt/quenarde/quenarde-admin"),
         "./" + Unidade, "./" + SysUsers, "./" + ModeloAmbiente}) {
     EXPECT_NE(vConteudo.Texto.find(" " + vArquivo + "\n"), std::string::npos) << vConteudo.Texto;
+  }
+  for (const std::string& vAtalho : Atalhos) {
+    const std::string vAlvo = "/opt/quenarde/" + fs::path(vAtalho).filename().string();
+    EXPECT_NE(vConteudo.Texto.find(" ./" + vAtalho + " -> " + vAlvo + "\n"), std::string::npos)
+        << vConteudo.Texto;
   }
   EXPECT_EQ(vConteudo.Texto.find("test_"), std::string::npos) << vConteudo.Texto;
 

@@ -78,6 +78,9 @@ const std::map<std::string, TDono> Esperados = {
     {"opt/quenarde", {"root", "root", 0755}},
     {"opt/quenarde/quenarde", {"root", "root", 0755}},
     {"opt/quenarde/quenarde-admin", {"root", "root", 0755}},
+    // The programs on PATH: links (a link's own mode is always 0777).
+    {"usr/bin/quenarde-admin", {"root", "root", 0777}},
+    {"usr/sbin/quenarde", {"root", "root", 0777}},
     {"opt/quenarde/FILA", {"quenarde", "quenarde-fila", 03730}},
     {"opt/quenarde/log", {"quenarde", "quenarde", 0750}},
     {"lib/systemd/system/quenarde.service", {"root", "root", 0644}},
@@ -140,6 +143,23 @@ class TServico {
       }
       vAmbiente += " " + Aspas(vPar);
     }
+    // LoadCredential=NOME:ARQUIVO (SetCredential=NOME: when ARQUIVO is missing): a copy of the
+    // file in a folder of the service's, named by CREDENTIALS_DIRECTORY.
+    const std::string vCredencial = vUnidade.at("Service.LoadCredential");
+    const std::string vNome = vCredencial.substr(0, vCredencial.find(':'));
+    const fs::path vOrigem = pRaiz / vCredencial.substr(vCredencial.find(':') + 2);
+    const fs::path vCredenciais = pRaiz / "run/credentials/quenarde.service";
+    fs::create_directories(vCredenciais);
+    if (fs::exists(vOrigem)) {
+      fs::copy_file(vOrigem, vCredenciais / vNome, fs::copy_options::overwrite_existing);
+    } else {
+      std::ofstream(vCredenciais / vNome, std::ios::trunc);
+    }
+    if (vConta != nullptr) {
+      EXPECT_EQ(::chown(vCredenciais.c_str(), vConta->pw_uid, 0), 0);
+      EXPECT_EQ(::chown((vCredenciais / vNome).c_str(), vConta->pw_uid, 0), 0);
+    }
+    vAmbiente += " CREDENTIALS_DIRECTORY=" + Aspas(vCredenciais.string());
     const fs::path vArquivo = pRaiz / vUnidade.at("Service.EnvironmentFile").substr(2);
     for (const auto& [vNome, vValor] : Variaveis(Le(vArquivo))) {
       vAmbiente += " " + Aspas(vNome + "=" + vValor);
@@ -218,6 +238,13 @@ class ServicoInstalado : public ::testing::Test {
   fs::path Pasta() const { return fs::path(vRaiz.Path()) / "opt/quenarde"; }
   std::string Admin() const { return Aspas((Pasta() / "quenarde-admin").string()); }
   std::string Ambiente() const { return vRaiz.File("etc/default/quenarde"); }
+  std::string Chave() const { return vRaiz.File("etc/quenarde/chave-cifra"); }
+  // The site's key file, root's alone, as the administrator writes it.
+  void GravaChave(const std::string& pChave) const {
+    fs::create_directories(fs::path(Chave()).parent_path());
+    std::ofstream(Chave(), std::ios::trunc) << pChave << "\n";
+    ::chmod(Chave().c_str(), 0600);
+  }
 
   // Runs a command as the producer (group quenarde-fila) with the usual umask 022.
   TSaida ComoProdutor(const std::string& pComando) const {
@@ -269,7 +296,10 @@ TEST_F(ServicoInstalado, DonosEModosDeTudoQueOPacoteInstalaECria) {
     EXPECT_EQ(NomeGrupo(vInfo.st_gid), vEsperado->second.Grupo);
     EXPECT_EQ(vInfo.st_mode & 07777, vEsperado->second.Modo);
   }
-  for (const auto& [vNome, vDono] : Esperados) EXPECT_TRUE(fs::exists(vRaiz.File(vNome))) << vNome;
+  // symlink_status: a link to the installation folder points outside this tree.
+  for (const auto& [vNome, vDono] : Esperados) {
+    EXPECT_TRUE(fs::exists(fs::symlink_status(vRaiz.File(vNome)))) << vNome;
+  }
   // The account cannot log in.
   const passwd* vConta = ::getpwnam("quenarde");
   ASSERT_NE(vConta, nullptr);
@@ -282,14 +312,13 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
   const auto vBanco = test::TTempDatabase::OnServer();
   vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('001', 'CX01')");
   vBanco.Execute("INSERT INTO IGFMAQUINA (MAQUINA, MAQUINAECF) VALUES ('002', 'CX02')");
-  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+  GravaChave("chave-do-teste");
 
   // The administrator's step: caminho.ini with the site key, the password from stdin.
-  const TSaida vConfigurou =
-      Executa("umask 022 && printf '%s\\n' " + Aspas(vBanco.Params().Password) + " | " + Admin() +
-              " configurar --dir " + Aspas(Pasta().string()) + " --caminho " +
-              Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha - --ambiente " +
-              Aspas(Ambiente()));
+  const TSaida vConfigurou = Executa(
+      "umask 022 && printf '%s\\n' " + Aspas(vBanco.Params().Password) + " | " + Admin() +
+      " configurar --dir " + Aspas(Pasta().string()) + " --caminho " +
+      Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha - --chave " + Aspas(Chave()));
   ASSERT_EQ(vConfigurou.Codigo, 0) << vConfigurou.Texto;
   const struct stat vIni = Estado(Pasta() / "caminho.ini");
   EXPECT_EQ(NomeUsuario(vIni.st_uid) + ":" + NomeGrupo(vIni.st_gid), "root:quenarde");
@@ -298,7 +327,7 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
   // verificar, as root, checks as the service: caminho.ini narrowed to root is caught, with the
   // fix; put back, the service can work.
   const std::string vVerificar =
-      Admin() + " verificar --dir " + Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente());
+      Admin() + " verificar --dir " + Aspas(Pasta().string()) + " --chave " + Aspas(Chave());
   ::chmod((Pasta() / "caminho.ini").c_str(), 0600);
   const TSaida vEngano = Executa(vVerificar);
   EXPECT_EQ(vEngano.Codigo, 1) << vEngano.Texto;
@@ -328,17 +357,18 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDoServidorSemNadaLegivelPor
         Aspas("INSERT INTO CLIENTE (CODIGO, NOME) VALUES (:CODIGO, :NOME)") + " --param " +
         Aspas("CODIGO:I:" + std::to_string(i)) + " --param " +
         Aspas("NOME:S:Cliente " + std::to_string(i)) + " --caminho " +
-        Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha - --ambiente " +
-        Aspas(Ambiente()));
+        Aspas(vBanco.Params().Database) + " --usuario SYSDBA --senha - --chave " + Aspas(Chave()));
     ASSERT_EQ(r.Codigo, 0) << r.Texto;
   }
   // The service's key is not the producer's to use.
-  const TSaida vCifra = ComoProdutor(Admin() + " cifrar segredo --ambiente " + Aspas(Ambiente()));
+  const TSaida vCifra = ComoProdutor(Admin() + " cifrar segredo --chave " + Aspas(Chave()));
   EXPECT_EQ(vCifra.Codigo, 1) << vCifra.Texto;
-  EXPECT_NE(vCifra.Texto.find("não foi possível ler " + Ambiente()), std::string::npos)
+  EXPECT_NE(vCifra.Texto.find("Não foi possível ler a chave de cifra do site em " + Chave() +
+                              ": Permission denied"),
+            std::string::npos)
       << vCifra.Texto;
   // Nothing of the service's secrets, nor the other producers' scripts by listing.
-  ProdutorNaoLe({Pasta() / "caminho.ini", Ambiente(), vHive, Pasta() / "FILA"});
+  ProdutorNaoLe({Pasta() / "caminho.ini", Chave(), Ambiente(), vHive, Pasta() / "FILA"});
   for (const auto& vItem : fs::recursive_directory_iterator(vHive)) {
     if (vItem.path().filename() == "valores.reg") ProdutorNaoLe({vItem.path()});
   }
@@ -391,13 +421,18 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
     const TSaida r = Executa("install -d -o quenarde -g quenarde -m 0700 " + Aspas(vPasta));
     ASSERT_EQ(r.Codigo, 0) << r.Texto;
   }
-  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+  GravaChave("chave-do-teste");
+  // The key as systemd hands it over: a copy in the service's credentials folder.
+  const fs::path vCredenciais = vRaiz.File("run/credentials/quenarde.service");
+  fs::create_directories(vCredenciais);
+  fs::copy_file(Chave(), vCredenciais / "chave-cifra", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(Executa("chown -R quenarde " + Aspas(vCredenciais)).Codigo, 0);
   const auto ComoServico = [&](const std::string& pComando) {
-    return Executa("env -i PATH=/usr/bin:/bin" + AmbienteDosSanitizadores() +
-                   " QUENARDE_CHAVE_CIFRA=chave-do-teste FIREBIRD_LOCK=" + Aspas(vTrava) +
-                   " setpriv --reuid=quenarde --regid=quenarde --init-groups " +
-                   "--inh-caps=-all --bounding-set=-all sh -c " +
-                   Aspas("umask 0027 && exec " + pComando));
+    return Executa(
+        "env -i PATH=/usr/bin:/bin" + AmbienteDosSanitizadores() +
+        " CREDENTIALS_DIRECTORY=" + Aspas(vCredenciais) + " FIREBIRD_LOCK=" + Aspas(vTrava) +
+        " setpriv --reuid=quenarde --regid=quenarde --init-groups " +
+        "--inh-caps=-all --bounding-set=-all sh -c " + Aspas("umask 0027 && exec " + pComando));
   };
   // root makes it in the service's folder, as the README says: the service gets the file.
   const TSaida vCriou =
@@ -408,7 +443,7 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
   EXPECT_EQ(NomeUsuario(Estado(vArquivo).st_uid), "quenarde") << vCriou.Texto;
   const TSaida vConfigurou = Executa("printf 'x\\n' | " + Admin() + " configurar --dir " +
                                      Aspas(Pasta().string()) + " --caminho " + Aspas(vArquivo) +
-                                     " --usuario SYSDBA --senha - --ambiente " + Aspas(Ambiente()));
+                                     " --usuario SYSDBA --senha - --chave " + Aspas(Chave()));
   ASSERT_EQ(vConfigurou.Codigo, 0) << vConfigurou.Texto;
   for (int i = 1; i <= Linhas / 2; ++i) {
     const TSaida r = ComoServico(
@@ -438,7 +473,7 @@ TEST_F(ServicoInstalado, ComoUsuarioProprioDrenaAFilaDeUmBancoLocal) {
     EXPECT_EQ(Estado(vEstado).st_mode & 07777, 0640u);
     const TSaida vFila =
         Executa("RUNTIME_DIRECTORY=" + Aspas(vTrava) + " " + Admin() + " fila --dir " +
-                Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente()));
+                Aspas(Pasta().string()) + " --chave " + Aspas(Chave()));
     EXPECT_EQ(vFila.Codigo, 0) << vFila.Texto;
     EXPECT_NE(vFila.Texto.find("Estado publicado pelo serviço"), std::string::npos) << vFila.Texto;
     // The engine's lock and shared-memory files, the publication and the database are out of a
@@ -497,7 +532,7 @@ TEST_F(ServicoInstalado, RegistroDaMaquinaSoParaOGrupoDoServico) {
   // verificar has nothing to say about it.
   const TSaida vVerificou =
       Executa("QUENARDE_REGISTRO_MAQUINA=" + Aspas(vHive) + " " + Admin() + " verificar --dir " +
-              Aspas(Pasta().string()) + " --ambiente " + Aspas(Ambiente()));
+              Aspas(Pasta().string()) + " --chave " + Aspas(Chave()));
   EXPECT_EQ(vVerificou.Texto.find("aviso:"), std::string::npos) << vVerificou.Texto;
 }
 
@@ -512,6 +547,7 @@ TEST_F(ServicoInstalado, AtualizacaoLevaProdutoresAoGrupoNovoSemAlargarModos) {
   const std::string vFila = (Pasta() / "FILA").string();
   const std::string vIni = (Pasta() / "caminho.ini").string();
   std::ofstream(vIni) << "[DATABASEESTOQUE]\r\n";
+  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=\"loja 42\"\n";
   const TSaida vAntiga = Executa(
       "groupdel quenarde-fila && gpasswd -a nobody quenarde >/dev/null && "
       "chown quenarde:quenarde " +
@@ -532,6 +568,13 @@ TEST_F(ServicoInstalado, AtualizacaoLevaProdutoresAoGrupoNovoSemAlargarModos) {
   for (char** m = vProdutores->gr_mem; *m != nullptr; ++m)
     vMembro = vMembro || *m == std::string("nobody");
   EXPECT_TRUE(vMembro) << "the producer left out of quenarde-fila";
+  // The site key left the environment file for a file of its own, root's alone, once.
+  EXPECT_EQ(Le(Chave()), "loja 42\n");
+  EXPECT_EQ(Estado(Chave()).st_mode & 07777, 0600u);
+  EXPECT_EQ(Le(Ambiente()).find("QUENARDE_CHAVE_CIFRA"), std::string::npos) << Le(Ambiente());
+  EXPECT_NE(r.Texto.find("agora está em " + Chave()), std::string::npos) << r.Texto;
+  const TSaida vDeNovo = Mantenedor("postinst", "configure 29.06.0");
+  EXPECT_EQ(vDeNovo.Texto.find("chave"), std::string::npos) << vDeNovo.Texto;
   // Until the administrator takes it out of the service's group, verificar names it.
   const TSaida vVerificou = Executa(Admin() + " verificar --dir " + Aspas(Pasta().string()) +
                                     " --ambiente " + Aspas(Ambiente()));
@@ -567,7 +610,8 @@ TEST_F(ServicoInstalado, PurgaApagaSoOQueOPacoteFezENomeiaOQueFica) {
   std::ofstream(Pasta() / "FILA/7.json") << "[]";
   std::ofstream(Pasta() / "log/LogQuenarde20261211.txt") << "linha\r\n";
   std::ofstream(Pasta() / "caminho.ini") << "[DATABASEESTOQUE]\r\n";
-  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_CHAVE_CIFRA=chave-do-teste\n";
+  std::ofstream(Ambiente(), std::ios::app) << "QUENARDE_SENHA_PADRAO=segredo\n";
+  GravaChave("chave-do-teste");
   RemoveArquivosDoPacote();
   const TSaida vRemove = Mantenedor("postrm", "remove");
   ASSERT_EQ(vRemove.Codigo, 0) << vRemove.Texto;
@@ -577,7 +621,7 @@ TEST_F(ServicoInstalado, PurgaApagaSoOQueOPacoteFezENomeiaOQueFica) {
   ASSERT_EQ(vPurga.Codigo, 0) << vPurga.Texto;
   EXPECT_FALSE(fs::exists(Pasta() / "log"));
   for (const std::string& vFica : {(Pasta() / "FILA").string() + "/", vHive + "/",
-                                   (Pasta() / "caminho.ini").string(), Ambiente()}) {
+                                   (Pasta() / "caminho.ini").string(), Ambiente(), Chave()}) {
     EXPECT_TRUE(fs::exists(vFica)) << vFica;
     EXPECT_NE(vPurga.Texto.find("purge manteve " + vFica + " "), std::string::npos) << vFica << "\n"
                                                                                     << vPurga.Texto;
@@ -589,14 +633,15 @@ TEST_F(ServicoInstalado, PurgaApagaSoOQueOPacoteFezENomeiaOQueFica) {
 
   // Once the administrator took the data away, a purge leaves nothing and says nothing.
   for (const auto& vChave : fs::directory_iterator(vHive)) fs::remove_all(vChave.path());
-  for (const std::string& vDado :
-       {(Pasta() / "FILA/7.json").string(), (Pasta() / "caminho.ini").string(), Ambiente()}) {
+  for (const std::string& vDado : {(Pasta() / "FILA/7.json").string(),
+                                   (Pasta() / "caminho.ini").string(), Ambiente(), Chave()}) {
     fs::remove(vDado);
   }
   const TSaida vDeNovo = Mantenedor("postrm", "purge");
   ASSERT_EQ(vDeNovo.Codigo, 0) << vDeNovo.Texto;
   EXPECT_EQ(vDeNovo.Texto, "");
-  for (const char* vFeito : {"opt/quenarde", "var/lib/quenarde", "etc/default/quenarde"}) {
+  for (const char* vFeito :
+       {"opt/quenarde", "var/lib/quenarde", "etc/default/quenarde", "etc/quenarde"}) {
     EXPECT_FALSE(fs::exists(vRaiz.File(vFeito))) << vFeito;
   }
 

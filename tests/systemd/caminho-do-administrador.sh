@@ -3,13 +3,15 @@
 # checked from outside the service (the unit's state, the journal, the database read back with
 # isql-fb through the container's own Firebird server):
 #   apt install ./quenarde_*.deb; the store database on the server; a producer account in the
-#   producers' group; quenarde-admin configurar and verificar; the producer queues rows;
-#   systemctl enable --now and the rows applied, their scripts gone; systemctl restart; the main
-#   process killed with SIGKILL and brought back by Restart=; the status line; a read-only
-#   database, a frozen server and unreadable settings, each seen in the status and the journal;
-#   systemctl stop in the middle of a backlog, within the stop timeout, nothing half-applied, the
-#   rest applied after a start; the package installed again (an upgrade: the service restarted, settings and scripts kept);
-#   apt purge.
+#   producers' group; the site's cipher key file; quenarde-admin configurar and verificar; the
+#   producer queues rows; systemctl enable --now and the rows applied, their scripts gone;
+#   systemctl restart; the main process killed with SIGKILL and brought back by Restart=; the
+#   status line; a drain by hand as root with the site key; a read-only database, a frozen server
+#   and unreadable settings, each seen in the status and the journal; systemctl stop in the
+#   middle of a backlog, within the stop timeout, nothing half-applied, the rest applied after a
+#   start; the package installed again (an upgrade: the service restarted,
+#   settings and scripts kept); apt remove then apt install (an enabled service runs again); a
+#   disabled service left stopped by an upgrade; apt purge.
 # Usage: caminho-do-administrador.sh PREPARADO SCHEMA.sql
 #   PREPARADO: the folder of preparar.sh (the package and the tree's tarball).
 # Needs root (exits 77 otherwise, which ctest reports as skipped).
@@ -164,6 +166,11 @@ passo "a producer account in group $GRUPO_PRODUTORES"
 dentro useradd --create-home --shell /bin/bash "$PRODUTOR"
 dentro adduser --quiet "$PRODUTOR" "$GRUPO_PRODUTORES"
 
+passo "the site's cipher key in a file of root's alone"
+CHAVE=/etc/quenarde/chave-cifra
+dentro install -d -m 0755 /etc/quenarde
+dentro sh -c "umask 077 && printf 'loja 42\n' >$CHAVE"
+
 passo "quenarde-admin configurar (password on stdin)"
 printf '%s\n' "$SENHA_BD" |
   dentro "$ADMIN" configurar --dir "$PASTA" --caminho "$CAMINHO" --usuario SYSDBA --senha - ||
@@ -172,7 +179,7 @@ igual "root:quenarde 640" "$(dentro stat -c '%U:%G %a' "$PASTA/caminho.ini")" "c
 if dentro grep -qF "$SENHA_BD" "$PASTA/caminho.ini"; then falha "the password is in caminho.ini in the clear"; fi
 
 passo "the producer reads none of the service's secrets"
-for segredo in "$PASTA/caminho.ini" /etc/default/quenarde; do
+for segredo in "$PASTA/caminho.ini" "$CHAVE" /etc/default/quenarde; do
   if dentro runuser -u "$PRODUTOR" -- cat "$segredo" >/dev/null 2>&1; then
     falha "the producer reads $segredo"
   fi
@@ -190,7 +197,8 @@ igual "$PRODUTOR:$GRUPO_PRODUTORES 640" "$(dentro stat -c '%U:%G %a' "$PASTA/FIL
   "a producer's script"
 
 passo "quenarde-admin verificar"
-VERIFICAR="$(dentro "$ADMIN" verificar --dir "$PASTA" 2>&1)" || falha "verificar failed: $VERIFICAR"
+# As the README says, the tool on PATH.
+VERIFICAR="$(dentro quenarde-admin verificar --dir "$PASTA" 2>&1)" || falha "verificar failed: $VERIFICAR"
 echo "$VERIFICAR" | sed 's/^/   /'
 
 passo "systemctl enable --now quenarde.service"
@@ -245,6 +253,16 @@ igual notify "$(propriedade Type)" "the unit's type"
 STATUS="$(propriedade StatusText)"
 echo "   Status: $STATUS"
 case "$STATUS" in "Pendentes: 0; último lote às "*) ;; *) falha "status after the rows: '$STATUS'" ;; esac
+
+passo "a hand run with the site key: systemctl stop quenarde; quenarde --esvaziar as root"
+dentro systemctl stop quenarde.service
+ID="$(enfileira_cliente 108)"
+# As the manual page says, the program on PATH.
+SAIDA_MANUAL="$(dentro sh -c "cd / && quenarde --esvaziar" 2>&1)" ||
+  falha "the hand run failed: $SAIDA_MANUAL"
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row of the hand run"
+dentro systemctl start quenarde.service
+espera 30 "the service active again" ativo
 
 # TEXT in the unit's warnings and errors (journalctl -p with --after-cursor skips the first
 # match, so each step looks for a text of its own in the whole journal).
@@ -376,6 +394,24 @@ igual "$FALHA_ID.json" "$(arquivos_da_fila)" "scripts after the upgrade"
 ID="$(enfileira_cliente 106)"
 espera 30 "a row queued after the upgrade worked" sem_pendentes
 igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after the upgrade"
+
+passo "apt remove, then apt install: the enabled service runs again"
+dentro env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q quenarde 2>&1 | sed 's/^/   /'
+igual inactive "$(propriedade ActiveState)" "the state after remove"
+SAIDA_APT="$(dentro sh -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./quenarde_*.deb' 2>&1)" ||
+  falha "apt install after remove failed: $SAIDA_APT"
+igual enabled "$(dentro systemctl is-enabled quenarde.service)" "is-enabled after remove and install"
+espera 30 "the service active after remove and install" ativo
+ID="$(enfileira_cliente 107)"
+espera 30 "a row queued after remove and install worked" sem_pendentes
+igual 1 "$(sql "SELECT STATUS FROM FILAINTEGOFFLINE WHERE ID = $ID")" "the row after remove and install"
+
+passo "a disabled service stays stopped through an upgrade"
+dentro systemctl disable --now quenarde.service 2>&1 | sed 's/^/   /'
+SAIDA_APT="$(dentro sh -c 'cd /root && DEBIAN_FRONTEND=noninteractive apt-get install -y -q --reinstall ./quenarde_*.deb' 2>&1)" ||
+  falha "apt install --reinstall of a disabled service failed: $SAIDA_APT"
+igual disabled "$(dentro systemctl is-enabled quenarde.service)" "is-enabled of a disabled service after the upgrade"
+igual inactive "$(propriedade ActiveState)" "a disabled service after the upgrade"
 
 passo "apt purge quenarde"
 CLIENTES_ANTES="$(sql "SELECT COUNT(*) FROM CLIENTE")"
