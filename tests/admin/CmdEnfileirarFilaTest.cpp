@@ -113,9 +113,8 @@ TEST_F(CmdEnfileirarTest, EnfileiraEFilaMostraAPendencia) {
       vSaida,
       "Status:\n"
       "  0 pendente: 2\n"
-      "  1 integrado: 0\n"
-      "  2 sincronizado: 0\n"
       "  3 falhou: 1\n"
+      "  (integrados e sincronizados: --completo conta a tabela inteira, devagar)\n"
       "Pendentes por filial/máquina:\n"
       "  01/CX1: 1 (mais antigo)\n"
       "  02/CX9: 1 (mais antigo) (fora de IGFMAQUINA: nunca processado)\n"

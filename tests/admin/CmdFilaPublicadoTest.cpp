@@ -87,7 +87,8 @@ TEST(CmdFilaPublicado, ComOServicoNoBancoLocalFilaMostraOEstadoPublicado) {
             (std::vector<std::string>{
                 "banco_acessivel", "caminho", "erro_banco", "erro_banco_desde", "estado_lido_em",
                 "estado_lido_em_unix", "falhados_total", "falhas_hoje", "integrados_total", "pid",
-                "publicado_em", "publicado_em_unix", "servidor_sem_resposta_desde", "status",
+                "publicado_em", "publicado_em_unix", "servidor_sem_resposta_desde",
+                "sincronizacao_impossivel", "status",
                 "ultima_passagem"}));  // a plain json object lists its keys sorted
   EXPECT_EQ(vPublicado["servico"]["integrados_total"], 4);
   EXPECT_EQ(vPublicado["servico"]["falhados_total"], 1);
