@@ -1,6 +1,7 @@
 #include <quenarde/infra/ChaveCifra.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,9 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <utility>
+
+#include <quenarde/platform/RegularFile.h>
 
 namespace quenarde {
 
@@ -24,9 +28,8 @@ std::string& ArquivoDoSite() {
   return vArquivo;
 }
 
-struct TFecha {
-  void operator()(const int* pDescritor) const { ::close(*pDescritor); }
-};
+// A key is a few bytes; a larger file is a mistake, never read into memory.
+constexpr std::uintmax_t TamanhoMaximoChave = 64 * 1024;
 
 [[noreturn]] void FalhaDeLeitura(const std::string& pArquivo, int pErro) {
   throw std::runtime_error("Não foi possível ler a chave de cifra do site em " + pArquivo + ": " +
@@ -52,21 +55,26 @@ void DefineArquivoChaveCifra(const std::string& pArquivo) {
 }
 
 std::optional<std::string> LeChaveCifra(const std::string& pArquivo) {
-  const int vDescritor = ::open(pArquivo.c_str(), O_RDONLY | O_CLOEXEC);
-  if (vDescritor < 0) {
-    if (errno == ENOENT) return std::nullopt;
-    FalhaDeLeitura(pArquivo, errno);
+  // Only a regular file, never followed through a link nor waited on (a FIFO).
+  TRegularFileRead vLido;
+  try {
+    vLido = ReadRegularFile(pArquivo, TamanhoMaximoChave);
+  } catch (const EFileReadError& E) {
+    FalhaDeLeitura(pArquivo, E.Errno());
   }
-  const std::unique_ptr<const int, TFecha> vFecha(&vDescritor);
-  std::string vChave;
-  char vBloco[4096];
-  for (;;) {
-    const ssize_t vLidos = ::read(vDescritor, vBloco, sizeof vBloco);
-    if (vLidos == 0) break;
-    if (vLidos < 0 && errno == EINTR) continue;
-    if (vLidos < 0) FalhaDeLeitura(pArquivo, errno);
-    vChave.append(vBloco, static_cast<std::size_t>(vLidos));
+  if (vLido.Result == TRegularFileRead::TResult::Missing) {
+    // Only a file that is not there means the built-in key; a path that cannot be looked at
+    // (a file in place of a folder, no access) is an error.
+    struct stat vInfo {};
+    if (::lstat(pArquivo.c_str(), &vInfo) != 0 && errno != ENOENT) FalhaDeLeitura(pArquivo, errno);
+    return std::nullopt;
   }
+  if (vLido.Result != TRegularFileRead::TResult::Read) {
+    throw std::runtime_error("Não foi possível ler a chave de cifra do site em " + pArquivo +
+                             ": não é um arquivo comum de até 64 KiB (é um link, uma pasta, um "
+                             "FIFO ou um arquivo grande demais); corrija o arquivo.");
+  }
+  std::string vChave = std::move(vLido.Bytes);
   if (!vChave.empty() && vChave.back() == '\n') vChave.pop_back();
   return vChave;
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -45,10 +47,15 @@ TEST(ChaveCifraTest, BytesDoArquivoMenosUmaQuebraFinal) {
   EXPECT_EQ(LeChaveCifra(vPasta.File("nao-existe")), std::nullopt);
 }
 
-// A key that cannot be read is an error naming the file, never a key of half a file.
+// A key that cannot be read is an error naming the file, never a key of half a file; a FIFO is
+// never waited on, a link never followed.
 TEST(ChaveCifraTest, ArquivoIlegivelEhErroQueONomeia) {
   const test::TTempDir vPasta("chave-cifra");
-  for (const std::string& vArquivo : {vPasta.Path(), vPasta.File("x") + "/"}) {
+  ASSERT_EQ(::mkfifo(vPasta.File("fifo").c_str(), 0600), 0);
+  Grava(vPasta.File("alvo"), "chave");
+  std::filesystem::create_symlink(vPasta.File("alvo"), vPasta.File("link"));
+  for (const std::string& vArquivo :
+       {vPasta.Path(), vPasta.File("x") + "/", vPasta.File("fifo"), vPasta.File("link")}) {
     SCOPED_TRACE(vArquivo);
     if (vArquivo.back() == '/') Grava(vArquivo.substr(0, vArquivo.size() - 1), "chave");
     try {
