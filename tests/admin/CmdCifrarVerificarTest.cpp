@@ -106,10 +106,11 @@ TEST(CmdCifrarTest, ChaveDoArquivoDaChave) {
     const TResultado r = ExecutaAdmin({vComando, "ABC", "--chave", vArquivo}, vTemp.Caminho());
     EXPECT_EQ(r.Codigo, 1);
     EXPECT_EQ(r.Saida, "");
-    EXPECT_EQ(r.Erro, "quenarde-admin " + std::string(vComando) +
-                          ": Não foi possível ler a chave de cifra do site em " + vArquivo +
-                          ": Is a directory. Rode como root (o arquivo é só dele), ou corrija o "
-                          "arquivo.\n");
+    EXPECT_EQ(r.Erro,
+              "quenarde-admin " + std::string(vComando) +
+                  ": Não foi possível ler a chave de cifra do site em " + vArquivo +
+                  ": não é um arquivo comum de até 64 KiB (é um link, uma pasta, um FIFO ou "
+                  "um arquivo grande demais); corrija o arquivo.\n");
   }
   // A command that deciphers nothing is not held back by it.
   const TResultado vExtenso = ExecutaAdmin({"extenso", "1", "--chave", vArquivo}, vTemp.Caminho());
