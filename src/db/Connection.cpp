@@ -248,38 +248,35 @@ std::chrono::seconds TConnection::CallTimeout() const {
       std::chrono::steady_clock::duration(vState->Watch.Limit.load()));
 }
 
-std::string TConnection::DatabaseFileId() {
-  RequireConnected("DatabaseFileId");
+// The value of one item of the database's information: item, 2-byte little-endian length, value.
+std::string TConnection::DatabaseInfo(unsigned char Item, const char* Operation) {
+  RequireConnected(Operation);
   TCallGuard vCall(*vState);
   TStatus& vStatus = vState->Status;
-  const unsigned char vItems[] = {fb_info_db_file_id, isc_info_end};
-  unsigned char vBuffer[256] = {};
-  vState->Attachment->getInfo(vStatus(), sizeof vItems, vItems, sizeof vBuffer, vBuffer);
-  vStatus.Check();
-  // item, 2-byte little-endian length, value; then isc_info_end
-  if (vBuffer[0] != fb_info_db_file_id) throw EDatabaseError("DatabaseFileId: not reported");
-  const std::size_t vLength = static_cast<std::size_t>(vBuffer[1] | (vBuffer[2] << 8));
-  if (vLength > sizeof vBuffer - 3) throw EDatabaseError("DatabaseFileId: answer too long");
-  return std::string(reinterpret_cast<const char*>(vBuffer + 3), vLength);
-}
-
-std::string TConnection::DatabaseFileName() {
-  RequireConnected("DatabaseFileName");
-  TCallGuard vCall(*vState);
-  TStatus& vStatus = vState->Status;
-  const unsigned char vItems[] = {isc_info_db_id, isc_info_end};
+  const unsigned char vItems[] = {Item, isc_info_end};
   unsigned char vBuffer[1024] = {};
   vState->Attachment->getInfo(vStatus(), sizeof vItems, vItems, sizeof vBuffer, vBuffer);
   vStatus.Check();
-  // item, 2-byte little-endian length, then a count of strings, each one length byte and its
-  // text: the file name first, the machine's name after it
-  if (vBuffer[0] != isc_info_db_id) throw EDatabaseError("DatabaseFileName: not reported");
+  if (vBuffer[0] != Item) throw EDatabaseError(std::string(Operation) + ": not reported");
   const std::size_t vLength = static_cast<std::size_t>(vBuffer[1] | (vBuffer[2] << 8));
-  if (vLength < 2 || vLength > sizeof vBuffer - 3 || vBuffer[3] < 1 ||
-      static_cast<std::size_t>(vBuffer[4]) + 2 > vLength) {
+  if (vLength > sizeof vBuffer - 3)
+    throw EDatabaseError(std::string(Operation) + ": answer too long");
+  return std::string(reinterpret_cast<const char*>(vBuffer + 3), vLength);
+}
+
+std::string TConnection::DatabaseFileId() {
+  return DatabaseInfo(fb_info_db_file_id, "DatabaseFileId");
+}
+
+std::string TConnection::DatabaseFileName() {
+  // a count of strings, each one length byte and its text: the file name first, the machine's
+  // name after it
+  const std::string vValor = DatabaseInfo(isc_info_db_id, "DatabaseFileName");
+  const auto vTamanho = vValor.size() >= 2 ? static_cast<unsigned char>(vValor[1]) : 0u;
+  if (vValor.size() < 2 || vValor[0] == 0 || vTamanho + 2 > vValor.size()) {
     throw EDatabaseError("DatabaseFileName: malformed answer");
   }
-  return std::string(reinterpret_cast<const char*>(vBuffer + 5), vBuffer[4]);
+  return vValor.substr(2, vTamanho);
 }
 
 void TConnection::SetLockTimeout(int Seconds) { vState->LockTimeout = Seconds > 0 ? Seconds : 0; }

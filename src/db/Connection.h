@@ -126,6 +126,7 @@ class TConnection {
   void RequireTransaction(const char* Operation) const;
   void RequireConnected(const char* Operation) const;
   void ExecuteSavepoint(const std::string& Sql);
+  std::string DatabaseInfo(unsigned char Item, const char* Operation);
 
   std::unique_ptr<fbdetail::TConnectionState> vState;
   std::vector<TQuery*> vQueries;
